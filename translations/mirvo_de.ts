@@ -4887,6 +4887,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Ausgabe</translation>
         </message>
         <message>
+            <source>and %d more</source>
+            <translation>und %d weitere</translation>
+        </message>
+        <message>
             <source>are</source>
             <translation>sind</translation>
         </message>

@@ -13,6 +13,12 @@ QVTBudgetEnvelopeItemView::QVTBudgetEnvelopeItemView(QString name, QString cash,
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void QVTBudgetEnvelopeItemView::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
 QVTBudgetEnvelopeItemView::Picture QVTBudgetEnvelopeItemView::pictureForName(const QString &pictureName)
 {
     static const QHash<QString, Picture> pictures = {
@@ -34,6 +40,15 @@ void QVTBudgetEnvelopeItemView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The selection as lists show it: the strong colour while the grid has
+    // the keyboard, a quiet one otherwise.
+    const QWidget *grid = parentWidget();
+    const bool active = grid && grid->hasFocus() && grid->isActiveWindow();
+    if (m_selected) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(active ? palette().color(QPalette::Active, QPalette::Highlight) : QColor::fromRgbF(0.83f, 0.83f, 0.83f));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    }
     const QRectF box = QRectF(rect()).adjusted(12, 8, -12, -40);
     const Picture picture = pictureForName(m_picture);
     // Notes showing above the flap tell how full the envelope is; income
@@ -61,7 +76,7 @@ void QVTBudgetEnvelopeItemView::paintEvent(QPaintEvent *)
     flap.lineTo(body.center().x(), empty ? body.center().y() : body.top() + body.height() * 0.25);
     flap.lineTo(body.topRight());
     painter.drawPath(flap);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(palette().color(m_selected && active ? QPalette::HighlightedText : QPalette::WindowText));
     const QRectF text = QRectF(rect()).adjusted(2, rect().height() - 38, -2, -2);
     painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_name + QLatin1Char('\n') + m_cash);
 }

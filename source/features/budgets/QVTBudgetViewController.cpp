@@ -24,7 +24,9 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -141,6 +143,8 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
         (*grid)->setAcceptDrops(true);
         auto *scroll = new QScrollArea(envelopes);
         scroll->setWidgetResizable(true);
+        // Tab goes from grid to grid, not through their frames.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(*grid);
         envelopeLayout->addWidget(titled(*grid == m_incomeItems ? QVTBudgetText::localized("Income")
                                                                 : QVTBudgetText::localized("Expenses"),
@@ -175,31 +179,35 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
     connect(m_tabs, &QTabWidget::currentChanged, this, &QVTBudgetViewController::selectTab);
     connect(m_session.get(), &QVTBudgetViewSession::refreshed, this, &QVTBudgetViewController::reloadEnvelopes);
     connect(m_session.get(), &QVTBudgetViewSession::refreshed, m_report, &QVTBudgetReportViewController::reloadReportData);
-    // One grid holds the selection at a time.
-    for (QVTMCollectionView *grid : {m_incomeItems, m_expenseItems})
+    // One grid holds the selection at a time; the session follows the tab in view.
+    for (QVTMCollectionView *grid : {m_incomeItems, m_expenseItems}) {
+        grid->setFocusPolicy(Qt::StrongFocus);
+        grid->installEventFilter(this);
         connect(grid, &QVTMCollectionView::selectionChanged, this, [this, grid] {
-            QList<qsizetype> indexes;
-            for (qint64 index : grid->selectionIndexes())
-                indexes.append(qsizetype(index));
-            m_session->setSelectionIndexes(gridOf(grid), indexes);
             QVTMCollectionView *other = grid == m_incomeItems ? m_expenseItems : m_incomeItems;
-            if (!indexes.isEmpty() && !other->selectionIndexes().empty())
+            if (!grid->selectionIndexes().empty() && !other->selectionIndexes().empty())
                 other->setSelectionIndexes({});
+            // Keys move the choice: keep it in sight.
+            if (!grid->selectionIndexes().empty())
+                if (auto *scroll = qobject_cast<QScrollArea *>(grid->parentWidget() ? grid->parentWidget()->parentWidget() : nullptr))
+                    if (QVTMSelectableCollectionViewItem *item = grid->itemAtIndex(*grid->selectionIndexes().rbegin()))
+                        scroll->ensureWidgetVisible(item->view(), 0, 0);
+            takeSelectionFromView();
         });
+    }
     for (QTableWidget *table : {m_incomeTable, m_expenseTable}) {
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->verticalHeader()->hide();
+        table->installEventFilter(this);
         connect(table, &QTableWidget::itemSelectionChanged, this, [this, table] {
-            QList<qsizetype> rows;
-            for (const QModelIndex &index : table->selectionModel()->selectedRows())
-                rows.append(index.row());
-            m_session->setSelectionIndexes(table == m_incomeTable ? Grid::Income : Grid::Expense, rows);
+            QTableWidget *other = table == m_incomeTable ? m_expenseTable : m_incomeTable;
+            if (table->selectionModel()->hasSelection() && other->selectionModel()->hasSelection())
+                other->clearSelection();
+            takeSelectionFromView();
         });
         connect(table, &QTableWidget::cellDoubleClicked, this, [this, table](int row) {
-            const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(table == m_incomeTable ? Grid::Income : Grid::Expense);
-            if (row >= 0 && row < envelopes.size())
-                showEditorForBudgetItem(envelopes.at(row));
+            showEditorForBudgetItem(envelopeAtRow(table == m_incomeTable ? Grid::Income : Grid::Expense, row));
         });
     }
     m_tabs->setCurrentIndex(qBound(0, m_session->budgetViewOption(), 2));
@@ -378,6 +386,8 @@ void QVTBudgetViewController::selectTab(int tab)
             widget->setVisible(it.value());
     if (m_session->budgetViewOption() != tab)
         m_session->setBudgetViewOption(tab);
+    // A selection left on the other tab never acts.
+    takeSelectionFromView();
 }
 
 void QVTBudgetViewController::fillTable(QTableWidget &table, Grid grid, const QList<QVTBudgetItemController *> &envelopes)
@@ -401,6 +411,8 @@ void QVTBudgetViewController::fillTable(QTableWidget &table, Grid grid, const QL
             controller.currencyString(income ? envelope->incomeStillExpected() : envelope->amountRemaining())};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells.at(column));
+            if (column == 0)
+                item->setData(Qt::UserRole, QVTBudgetViewSession::identity(envelope));
             if (column > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table.setItem(row, column, item);
@@ -415,25 +427,204 @@ void QVTBudgetViewController::reloadEnvelopes()
         move->followRefresh(m_session->budgetController());
     m_periodLabel->setText(m_session->visibleBudgetPeriodString());
     for (const Grid grid : {Grid::Income, Grid::Expense}) {
-        const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(grid);
-        fillTable(*tableView(grid), grid, envelopes);
+        // Each list and grid keeps what it showed selected, by envelope: rows move.
+        QTableWidget &table = *tableView(grid);
+        const QStringList tableChosen = shownSelection(grid, QVTBudgetViewSession::Tab::Lists);
+        const QTableWidgetItem *currentItem = table.currentRow() >= 0 ? table.item(table.currentRow(), 0) : nullptr;
+        const QString current = currentItem ? currentItem->data(Qt::UserRole).toString() : QString();
         QVTMCollectionView *view = itemsView(grid);
+        const QStringList gridChosen = shownSelection(grid, QVTBudgetViewSession::Tab::Envelopes);
+
+        const QList<QVTBudgetItemController *> envelopes = m_session->arrangedObjects(grid);
+        fillTable(table, grid, envelopes);
+        selectInTable(table, tableChosen, current);
         QVariantList content;
-        for (qsizetype index = 0; index < envelopes.size(); ++index)
-            content.append(qint64(index));
-        view->setItemPrototype([this, grid](const QVariant &object) -> std::unique_ptr<QWidget> {
-            const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(grid);
-            const qsizetype index = object.toLongLong();
-            if (index < 0 || index >= arranged.size())
-                return std::make_unique<QWidget>();
-            QVTBudgetItemController *envelope = arranged.at(index);
-            return std::make_unique<QVTBudgetEnvelopeItemView>(envelope->accountDisplayName(),
-                                                               envelope->endingCashFlowBalanceDescription(),
-                                                               envelope->contianerImagePath());
-        });
-        const QSignalBlocker quiet(view);
-        view->setContent(content);
+        QHash<QString, QVTBudgetItemController *> byIdentity;
+        for (QVTBudgetItemController *envelope : envelopes) {
+            const QString identity = QVTBudgetViewSession::identity(envelope);
+            content.append(identity);
+            byIdentity.insert(identity, envelope);
+        }
+        {
+            const QSignalBlocker quiet(view);
+            // Items are made once, for the new content only.
+            view->setContent({});
+            view->setItemPrototype([byIdentity](const QVariant &object) -> std::unique_ptr<QWidget> {
+                QVTBudgetItemController *envelope = byIdentity.value(object.toString());
+                if (!envelope)
+                    return std::make_unique<QWidget>();
+                return std::make_unique<QVTBudgetEnvelopeItemView>(envelope->accountDisplayName(),
+                                                                   envelope->endingCashFlowBalanceDescription(),
+                                                                   envelope->contianerImagePath());
+            });
+            view->setContent(content);
+        }
+        selectInGrid(*view, gridChosen);
     }
+    takeSelectionFromView();
+}
+
+void QVTBudgetViewController::selectInTable(QTableWidget &table, const QStringList &identities, const QString &current)
+{
+    const QSignalBlocker quiet(&table);
+    QItemSelection selection;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString identity = table.item(row, 0)->data(Qt::UserRole).toString();
+        if (identity == current)
+            table.selectionModel()->setCurrentIndex(table.model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        if (identities.contains(identity))
+            selection.select(table.model()->index(row, 0), table.model()->index(row, table.columnCount() - 1));
+    }
+    table.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void QVTBudgetViewController::selectInGrid(QVTMCollectionView &view, const QStringList &identities)
+{
+    QVTMIndexSet indexes;
+    const QVariantList content = view.content();
+    for (qsizetype index = 0; index < content.size(); ++index)
+        if (identities.contains(content.at(index).toString()))
+            indexes.insert(qint64(index));
+    const QSignalBlocker quiet(&view);
+    view.setSelectionIndexes(indexes);
+}
+
+QVTBudgetItemController *QVTBudgetViewController::envelopeWithIdentity(Grid grid, const QString &identity)
+{
+    if (identity.isEmpty())
+        return nullptr;
+    for (QVTBudgetItemController *envelope : m_session->arrangedObjects(grid))
+        if (QVTBudgetViewSession::identity(envelope) == identity)
+            return envelope;
+    return nullptr;
+}
+
+QVTBudgetItemController *QVTBudgetViewController::envelopeAtRow(Grid grid, qint64 row)
+{
+    const QTableWidget *table = tableView(grid);
+    const QTableWidgetItem *item = row >= 0 && row < table->rowCount() ? table->item(int(row), 0) : nullptr;
+    return item ? envelopeWithIdentity(grid, item->data(Qt::UserRole).toString()) : nullptr;
+}
+
+QStringList QVTBudgetViewController::shownSelection(Grid grid, QVTBudgetViewSession::Tab tab) const
+{
+    QStringList identities;
+    if (tab == QVTBudgetViewSession::Tab::Lists) {
+        const QTableWidget *table = tableView(grid);
+        QList<int> rows;
+        for (const QModelIndex &index : table->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        for (int row : rows)
+            if (const QTableWidgetItem *item = table->item(row, 0))
+                identities.append(item->data(Qt::UserRole).toString());
+    } else if (tab == QVTBudgetViewSession::Tab::Envelopes) {
+        const QVTMCollectionView *view = itemsView(grid);
+        const QVariantList content = view->content();
+        for (qint64 index : view->selectionIndexes())
+            if (index >= 0 && index < content.size())
+                identities.append(content.at(index).toString());
+    }
+    return identities;
+}
+
+void QVTBudgetViewController::takeSelectionFromView()
+{
+    m_session->clearSelection();
+    const auto tab = QVTBudgetViewSession::Tab(qBound(0, m_tabs->currentIndex(), 2));
+    for (const Grid grid : {Grid::Income, Grid::Expense}) {
+        const QStringList chosen = shownSelection(grid, tab);
+        if (chosen.isEmpty())
+            continue;
+        const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(grid);
+        QList<qsizetype> rows;
+        for (const QString &identity : chosen)
+            if (QVTBudgetItemController *envelope = envelopeWithIdentity(grid, identity))
+                rows.append(arranged.indexOf(envelope));
+        m_session->setSelectionIndexes(grid, rows);
+    }
+}
+
+QList<QVTBudgetItemController *> QVTBudgetViewController::selectedBudgetItems()
+{
+    takeSelectionFromView();
+    return m_session->selectedBudgetItems();
+}
+
+void QVTBudgetViewController::openEditorFromKeys(Grid grid, bool fromTable)
+{
+    // As a double click does: the envelope with the keyboard's focus, else
+    // the last one chosen; the editor points at it.
+    QString identity;
+    QRect anchor;
+    if (fromTable) {
+        QTableWidget *table = tableView(grid);
+        const int current = table->currentRow();
+        const QStringList chosen = shownSelection(grid, QVTBudgetViewSession::Tab::Lists);
+        const QTableWidgetItem *item = current >= 0 ? table->item(current, 0) : nullptr;
+        if (!item || !chosen.contains(item->data(Qt::UserRole).toString()))
+            item = nullptr;
+        for (int row = table->rowCount() - 1; !item && row >= 0 && !chosen.isEmpty(); --row)
+            if (table->item(row, 0) && table->item(row, 0)->data(Qt::UserRole).toString() == chosen.last())
+                item = table->item(row, 0);
+        if (item) {
+            identity = item->data(Qt::UserRole).toString();
+            const QRect cell = table->visualItemRect(item);
+            anchor = QRect(table->viewport()->mapTo(this, cell.topLeft()), cell.size());
+        }
+    } else {
+        QVTMCollectionView *view = itemsView(grid);
+        qint64 index = view->lastAddedSelectionIndex();
+        if (view->selectionIndexes().count(index) == 0)
+            index = view->selectionIndexes().empty() ? -1 : *view->selectionIndexes().rbegin();
+        if (index >= 0 && index < view->content().size()) {
+            identity = view->content().at(index).toString();
+            const QRectF frame = view->qvtmFrameForItemAtIndex(index);
+            anchor = QRect(view->mapTo(this, frame.toRect().topLeft()), frame.toRect().size());
+        }
+    }
+    showEditorForBudgetItem(envelopeWithIdentity(grid, identity), anchor);
+}
+
+bool QVTBudgetViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool table = watched == m_incomeTable || watched == m_expenseTable;
+    const bool grid = watched == m_incomeItems || watched == m_expenseItems;
+    if (!plain || (!table && !grid))
+        return QWidget::eventFilter(watched, event);
+    const Grid which = watched == m_incomeTable || watched == m_incomeItems ? Grid::Income : Grid::Expense;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        openEditorFromKeys(which, table);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        removeBudgetItem();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool QVTBudgetViewController::respondsToAction(const QString &action) const
+{
+    return action == QStringLiteral("delete:");
+}
+
+bool QVTBudgetViewController::validateAction(const QString &action, bool)
+{
+    return action == QStringLiteral("delete:") && !sheetIsOpen() && !selectedBudgetItems().isEmpty();
+}
+
+void QVTBudgetViewController::performAction(const QString &action, QObject *)
+{
+    if (action == QStringLiteral("delete:"))
+        removeBudgetItem();
 }
 
 void QVTBudgetViewController::gotoNextBudgetPeriod()
@@ -471,11 +662,14 @@ void QVTBudgetViewController::removeBudgetItem()
 {
     if (sheetIsOpen())
         return;
+    takeSelectionFromView();
     if (m_session->removeBudgetItem() == QVTBudgetViewSession::Answer::Beep) {
         QApplication::beep();
         return;
     }
     auto *alert = new QMessageBox(QMessageBox::Warning, QString(), QVTBudgetViewSession::removeQuestion(), QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("removeBudgetItemsAlert"));
+    alert->setInformativeText(m_session->removeDetails());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *remove = alert->addButton(QVTBudgetText::localized("Delete"), QMessageBox::DestructiveRole);
     alert->addButton(QVTBudgetText::localized("Cancel"), QMessageBox::RejectRole);
@@ -517,7 +711,7 @@ void QVTBudgetViewController::fillEnvelopes()
     sheet->open();
 }
 
-void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *envelope)
+void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *envelope, const QRect &anchor)
 {
     if (sheetIsOpen() || !envelope)
         return;
@@ -531,19 +725,28 @@ void QVTBudgetViewController::showEditorForBudgetItem(QVTBudgetItemController *e
             m_session->budgetItemsChanged();
     });
     connect(editor, &QVTBudgetItemEditorWindowController::windowDidClose, editor, &QObject::deleteLater);
+    // The keys go back to the list or grid the editor was opened from.
+    QPointer<QWidget> opener = isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+    connect(editor, &QVTBudgetItemEditorWindowController::windowDidClose, this, [opener] {
+        if (opener && opener->isVisible())
+            opener->setFocus(Qt::OtherFocusReason);
+    });
     m_editor = editor;
-    // Beside the pointer, in the window's coordinates.
+    // Beside the pointer, or the envelope the keys chose, in the window's coordinates.
     QWidget *parentWindow = window();
-    editor->showAccountEditorForWindow(parentWindow, QPointF(parentWindow->mapFromGlobal(QCursor::pos())));
+    const QPoint at = anchor.isValid() ? mapTo(parentWindow, QPoint(anchor.center().x(), anchor.center().y()))
+                                       : parentWindow->mapFromGlobal(QCursor::pos());
+    editor->showAccountEditorForWindow(parentWindow, QPointF(at));
 }
 
 QList<QVTBudgetItemController *> QVTBudgetViewController::envelopesAt(Grid grid, const QVTMIndexSet &indexes)
 {
-    const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(grid);
+    const QVariantList content = itemsView(grid)->content();
     QList<QVTBudgetItemController *> envelopes;
     for (qint64 index : indexes)
-        if (index >= 0 && index < arranged.size())
-            envelopes.append(arranged.at(index));
+        if (index >= 0 && index < content.size())
+            if (QVTBudgetItemController *envelope = envelopeWithIdentity(grid, content.at(index).toString()))
+                envelopes.append(envelope);
     return envelopes;
 }
 
@@ -596,14 +799,14 @@ bool QVTBudgetViewController::acceptDrop(QVTMCollectionView *view, const QMimeDa
 {
     const Grid grid = gridOf(view);
     const QList<QVTBudgetItemController *> receiving = m_session->arrangedObjects(grid);
-    if (sheetIsOpen() || index < 0 || index >= receiving.size() || !QVTBudgetItemDragInfo::mimeDataHasBudgetType(data))
+    QVTBudgetItemController *destination = envelopesAt(grid, {index}).value(0);
+    if (sheetIsOpen() || !destination || !QVTBudgetItemDragInfo::mimeDataHasBudgetType(data))
         return false;
     const QList<QVTBudgetItemController *> other = m_session->arrangedObjects(grid == Grid::Income ? Grid::Expense : Grid::Income);
     mirvo::Error refused;
     const QList<QVTBudgetItemController *> sources = dnd::sourcesForDrop(data, receiving, other, &refused);
     if (sources.isEmpty())
         return false;
-    QVTBudgetItemController *destination = receiving.at(index);
     auto *sheet = new QVTBudgetItemMoveCashWindowController(destination, sources, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     // The envelopes by their stored objects: a refresh meanwhile makes new controllers.
@@ -637,10 +840,6 @@ std::optional<bool> QVTBudgetViewController::qvtmCollectionViewAcceptDrop(QVTMCo
 
 void QVTBudgetViewController::qvtmCollecionViewDidRecieveDoubleClick(QVTMCollectionView *view, QMouseEvent *, const QVariant &object)
 {
-    if (!object.isValid())
-        return;
-    const QList<QVTBudgetItemController *> arranged = m_session->arrangedObjects(gridOf(view));
-    const qsizetype index = object.toLongLong();
-    if (index >= 0 && index < arranged.size())
-        showEditorForBudgetItem(arranged.at(index));
+    if (object.isValid())
+        showEditorForBudgetItem(envelopeWithIdentity(gridOf(view), object.toString()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVTBudgetViewSession.h"
+#include "QVTResponder.h"
 
 #include "collection/QVTMCollectionViewDelegate.h"
 
@@ -24,8 +25,9 @@ class QVTNewBudgetItemWindowController;
 
 // The content view of one budget: the visible period's envelopes as two
 // lists, as two grids that take drags of cash, and as the budget report;
-// with the sheets and the editor it opens.
-class QVTBudgetViewController : public QWidget, public QVTMCollectionViewDelegate
+// with the sheets and the editor it opens. What a command acts on is what
+// the tab in view shows selected, read when the command comes.
+class QVTBudgetViewController : public QWidget, public QVTMCollectionViewDelegate, public QVTResponder
 {
     Q_OBJECT
 
@@ -55,7 +57,17 @@ public:
     void removeBudgetItem();
     void fillEnvelopes();
     void resetCashflow();
-    void showEditorForBudgetItem(QVTBudgetItemController *envelope);
+    // Beside the pointer, or beside `anchor` (a row or an envelope, in this
+    // view's coordinates) when it is given, as for an editor opened by keys.
+    void showEditorForBudgetItem(QVTBudgetItemController *envelope, const QRect &anchor = {});
+    // The envelopes shown selected on the tab in view (none on the report),
+    // the expense ones first.
+    QList<QVTBudgetItemController *> selectedBudgetItems();
+
+    // Edit > Delete removes the envelopes selected.
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
 
     // Drag and drop between the grids.
     std::optional<bool> qvtmCollectionViewCanDragItemsAtIndexes(QVTMCollectionView *view, const QVTMIndexSet &indexes,
@@ -74,13 +86,26 @@ public:
     Qt::DropActions validateDrop(QVTMCollectionView *view, const QObject *sourceView, qint64 index);
     bool acceptDrop(QVTMCollectionView *view, const QMimeData &data, qint64 index);
 
+protected:
+    // Return opens the editor of the envelope chosen, Delete removes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool sheetIsOpen() const;
+    // The envelope an item of a list or a grid stands for, if it is still there.
+    QVTBudgetItemController *envelopeWithIdentity(QVTBudgetViewSession::Grid grid, const QString &identity);
+    QVTBudgetItemController *envelopeAtRow(QVTBudgetViewSession::Grid grid, qint64 row);
+    QStringList shownSelection(QVTBudgetViewSession::Grid grid, QVTBudgetViewSession::Tab tab) const;
+    // The session acts on what the tab in view shows.
+    void takeSelectionFromView();
+    void openEditorFromKeys(QVTBudgetViewSession::Grid grid, bool fromTable);
     QVTBudgetViewSession::Grid gridOf(const QVTMCollectionView *view) const;
     QList<QVTBudgetItemController *> envelopesAt(QVTBudgetViewSession::Grid grid, const QVTMIndexSet &indexes);
     void selectTab(int tab);
     void reloadEnvelopes();
     void fillTable(QTableWidget &table, QVTBudgetViewSession::Grid grid, const QList<QVTBudgetItemController *> &envelopes);
+    void selectInTable(QTableWidget &table, const QStringList &identities, const QString &current);
+    void selectInGrid(QVTMCollectionView &view, const QStringList &identities);
     QWidget *makeScaleControl();
     void updateNavigationControls();
     void refreshScaleControl();

@@ -1,11 +1,12 @@
 // The budget view, action by action:
 //   {"op":"budget.view","path","budget","now","steps":[{"select":{"grid":"expense","rows":[0]}},"remove",
 //     "confirm"|"cancel",{"go":-1},{"tab":2},"reset",{"option":1},{"saves":3}]}
-//     → {"states":[{"label","controls":{name: shown},"beeped","sheet","income":[id],"expense":[id],
+//     → {"states":[{"label","controls":{name: shown},"beeped","sheet","sheetNames","income":[id],"expense":[id],
 //                   "selected":{"income","expense"},"refreshes"}]}
 // "saves" saves the document that often in one turn of the event loop (each
 // storing the view option again, as its control does) and waits for the
-// view's refresh; "refreshes" counts the rebuilds of the envelope lists.
+// view's refresh; "refreshes" counts the rebuilds of the envelope lists;
+// "sheetNames" are the envelopes the removal's question names.
 #include "BudgetOpSupport.h"
 #include "ProbeRegistry.h"
 
@@ -114,15 +115,20 @@ ProbeResult budgetView(const QJsonObject &request)
             for (auto it = shown.cbegin(); it != shown.cend(); ++it)
                 controls.insert(it.key(), it.value());
             QJsonValue sheet;
-            if (pending == Answer::AskToRemove)
+            QJsonArray sheetNames;
+            if (pending == Answer::AskToRemove) {
                 sheet = QVTBudgetViewSession::removeQuestion();
-            else if (pending == Answer::AskToReset)
+                for (const QString &name : view.removeDetails().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    sheetNames.append(name);
+            } else if (pending == Answer::AskToReset) {
                 sheet = QVTBudgetViewSession::resetQuestion();
+            }
             states.append(QJsonObject{
                 {QStringLiteral("label"), view.visibleBudgetPeriodString()},
                 {QStringLiteral("controls"), controls},
                 {QStringLiteral("beeped"), beeped},
                 {QStringLiteral("sheet"), sheet},
+                {QStringLiteral("sheetNames"), sheetNames},
                 {QStringLiteral("income"), ids(view.arrangedObjects(Grid::Income))},
                 {QStringLiteral("expense"), ids(view.arrangedObjects(Grid::Expense))},
                 {QStringLiteral("selected"), QJsonObject{{QStringLiteral("income"), rows(view.selectionIndexes(Grid::Income))},

@@ -357,6 +357,7 @@ def check_view(probe, check, fresh, ids):
           len(states) > 2 and states[2]["selected"] == {"income": [], "expense": [0, 1, 2]})
     check("view: remove asks first", len(states) > 3 and states[3]["sheet"] ==
           "Are you sure you want to delete the selected budget items?")
+    check("view: the question names them", len(states) > 3 and states[3]["sheetNames"] == ["Food", "Fuel", "Rent"])
     check("view: cancel keeps them", len(states) > 4 and states[4]["expense"] == [food, fuel, rent])
     check("view: delete takes all three with one rebuild",
           len(states) > 6 and states[6]["expense"] == [] and states[6]["income"] == [salary]

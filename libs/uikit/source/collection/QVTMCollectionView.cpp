@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,7 +47,7 @@ QVTMCollectionView::QVTMCollectionView(QWidget *parent)
     , m_dropRing(std::make_unique<QVTMCollectionViewDropRing>(this))
 {
     setAcceptDrops(true);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     m_dropRing->setGeometry(rect());
 }
 
@@ -387,12 +388,80 @@ void QVTMCollectionView::redisplayItems()
 
 void QVTMCollectionView::focusInEvent(QFocusEvent *event)
 {
+    update();
     redisplayItems();
     QWidget::focusInEvent(event);
 }
 
 void QVTMCollectionView::focusOutEvent(QFocusEvent *event)
 {
+    update();
     redisplayItems();
     QWidget::focusOutEvent(event);
+}
+
+qint64 QVTMCollectionView::indexForKey(int key, qint64 from) const
+{
+    const qint64 last = count() - 1;
+    if (last < 0)
+        return -1;
+    const qint64 columns = columnCount(width());
+    if (key == Qt::Key_Home)
+        return 0;
+    if (key == Qt::Key_End)
+        return last;
+    const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!moves)
+        return -1;
+    // With nothing chosen yet any arrow starts at the first item.
+    if (from < 0 || from > last)
+        return 0;
+    switch (key) {
+    case Qt::Key_Left:
+        return std::max<qint64>(0, from - 1);
+    case Qt::Key_Right:
+        return std::min(last, from + 1);
+    case Qt::Key_Up:
+        return from - columns >= 0 ? from - columns : from;
+    default:
+        return from + columns <= last ? from + columns : from;
+    }
+}
+
+void QVTMCollectionView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // From the item last chosen, else the last of the choice.
+    qint64 from = m_selection.count(m_lastAddedSelectionIndex) > 0 ? m_lastAddedSelectionIndex : -1;
+    if (from < 0 && !m_selection.empty())
+        from = *m_selection.rbegin();
+    const qint64 target = indexForKey(event->key(), from);
+    if (target < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QVTMIndexSet selection = modifiers == Qt::ShiftModifier ? m_selection : QVTMIndexSet();
+    selection.insert(target);
+    m_lastAddedSelectionIndex = target;
+    setSelectionIndexes(selection);
+    event->accept();
+}
+
+void QVTMCollectionView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The keyboard is here: a frame says so, chosen items or not.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = palette().color(QPalette::Active, QPalette::Highlight);
+    color.setAlphaF(0.5f);
+    painter.setPen(QPen(color, 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
 }

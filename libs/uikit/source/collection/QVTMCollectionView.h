@@ -24,6 +24,8 @@ class QVTMCollectionViewDropRing;
 // one of several selected at the release, so that a drag can carry them
 // all); Ctrl adds an item at the press and removes a selected one at the
 // release; a click on empty space clears the selection at the release.
+// Keys: Tab reaches the grid; the arrows, Home and End choose the next
+// item (with Shift, add it to the choice); a frame shows the focus.
 class QVTMCollectionView : public QWidget
 {
     Q_OBJECT
@@ -91,6 +93,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -98,6 +102,9 @@ protected:
 private:
     void mouseDown(QMouseEvent *event, int clickCount);
     qint64 indexAtEvent(const QPointF &position) const;
+    // Where a key moves the choice from `from` (-1: nothing chosen); -1 for
+    // a key that does not move it.
+    qint64 indexForKey(int key, qint64 from) const;
     // Runs the delegate's steps; answers whether a drag started.
     bool dragSelection(QMouseEvent *event);
     // Answers whether the delegate validates drops at all.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -149,6 +150,57 @@ TEST_F(CollectionViewTest, SelectionFollowsTheClickRules)
         for (qint64 index = 0; index < view->count(); ++index)
             EXPECT_EQ(view->itemAtIndex(index)->isSelected(), c.afterRelease.count(index) > 0) << index;
     }
+}
+
+// Tab reaches the grid; the arrows, Home and End choose the next item in
+// the grid's rows (two columns here: 0 1 / 2), Shift adds it.
+TEST_F(CollectionViewTest, TheKeysChooseTheNextItem)
+{
+    view->setGeometry(20, 30, 200, 160);
+    EXPECT_TRUE(view->focusPolicy() & Qt::TabFocus);
+    struct Case
+    {
+        const char *name;
+        QVTMIndexSet before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QVTMIndexSet after;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"an arrow with nothing chosen starts at the first", {}, Qt::Key_Right, {}, {0}, true},
+        {"down with nothing chosen starts at the first", {}, Qt::Key_Down, {}, {0}, true},
+        {"right", {0}, Qt::Key_Right, {}, {1}, true},
+        {"right at the last stays", {2}, Qt::Key_Right, {}, {2}, true},
+        {"left at the first stays", {0}, Qt::Key_Left, {}, {0}, true},
+        {"down a row", {0}, Qt::Key_Down, {}, {2}, true},
+        {"down with no item below stays", {1}, Qt::Key_Down, {}, {1}, true},
+        {"up a row", {2}, Qt::Key_Up, {}, {0}, true},
+        {"up on the first row stays", {1}, Qt::Key_Up, {}, {1}, true},
+        {"end", {0}, Qt::Key_End, {}, {2}, true},
+        {"home", {2}, Qt::Key_Home, {}, {0}, true},
+        {"shift adds the next", {0}, Qt::Key_Right, Qt::ShiftModifier, {0, 1}, true},
+        {"from the last of several", {0, 1}, Qt::Key_Left, {}, {0}, true},
+        {"return is left to the owner", {1}, Qt::Key_Return, {}, {1}, false},
+        {"ctrl with an arrow is left alone", {1}, Qt::Key_Right, Qt::ControlModifier, {1}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setContent(view->content()); // nothing chosen by a click before
+        view->setSelectionIndexes(c.before);
+        QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(view, &key);
+        EXPECT_EQ(key.isAccepted(), c.accepted);
+        EXPECT_EQ(view->selectionIndexes(), c.after);
+        for (qint64 index = 0; index < view->count(); ++index)
+            EXPECT_EQ(view->itemAtIndex(index)->isSelected(), c.after.count(index) > 0) << index;
+    }
+    // The last item chosen by a key is where the next key starts.
+    view->setSelectionIndexes({});
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(view, key);
+    EXPECT_EQ(view->selectionIndexes(), (QVTMIndexSet{1}));
+    EXPECT_EQ(view->lastAddedSelectionIndex(), 1);
 }
 
 TEST_F(CollectionViewTest, ADragFromOneOfSeveralSelectedCarriesThemAll)

@@ -41,8 +41,7 @@ QVTAccountsPackage *QVTBudgetViewSession::accountsPackage() const
 void QVTBudgetViewSession::goBy(qint64 periods)
 {
     m_controller.setVisiblePeriodIndex(m_controller.visiblePeriodIndex() + periods);
-    m_incomeSelection.clear();
-    m_expenseSelection.clear();
+    clearSelection();
     refreshBudgetPeriodString();
     Q_EMIT refreshed();
 }
@@ -81,34 +80,78 @@ QList<QVTBudgetItemController *> QVTBudgetViewSession::arrangedObjects(Grid grid
     return grid == Grid::Income ? m_controller.incomeControllers() : m_controller.expenseControllers();
 }
 
+QString QVTBudgetViewSession::identity(const QVTBudgetItemController *envelope)
+{
+    const QVTBudgetItem *item = envelope ? envelope->budgetItem() : nullptr;
+    if (!item || item->isDeleted())
+        return {};
+    const QString id = item->uniqueID();
+    return id.isEmpty() ? item->objectID().toString() : id;
+}
+
+QList<qsizetype> QVTBudgetViewSession::selectionIndexes(Grid grid)
+{
+    const QStringList &chosen = grid == Grid::Income ? m_incomeSelection : m_expenseSelection;
+    const QList<QVTBudgetItemController *> arranged = arrangedObjects(grid);
+    QList<qsizetype> rows;
+    for (qsizetype row = 0; row < arranged.size(); ++row)
+        if (const QString id = identity(arranged.at(row)); !id.isEmpty() && chosen.contains(id))
+            rows.append(row);
+    return rows;
+}
+
 void QVTBudgetViewSession::setSelectionIndexes(Grid grid, const QList<qsizetype> &indexes)
 {
-    const qsizetype count = arrangedObjects(grid).size();
+    const QList<QVTBudgetItemController *> arranged = arrangedObjects(grid);
     QList<qsizetype> valid;
     for (qsizetype index : indexes)
-        if (index >= 0 && index < count && !valid.contains(index))
+        if (index >= 0 && index < arranged.size() && !valid.contains(index))
             valid.append(index);
     std::sort(valid.begin(), valid.end());
-    (grid == Grid::Income ? m_incomeSelection : m_expenseSelection) = valid;
-    if (!valid.isEmpty())
+    QStringList chosen;
+    for (qsizetype index : valid)
+        if (const QString id = identity(arranged.at(index)); !id.isEmpty())
+            chosen.append(id);
+    (grid == Grid::Income ? m_incomeSelection : m_expenseSelection) = chosen;
+    if (!chosen.isEmpty())
         (grid == Grid::Income ? m_expenseSelection : m_incomeSelection).clear();
+}
+
+void QVTBudgetViewSession::clearSelection()
+{
+    m_incomeSelection.clear();
+    m_expenseSelection.clear();
 }
 
 QList<QVTBudgetItemController *> QVTBudgetViewSession::selectedBudgetItems()
 {
+    // Envelopes gone since they were chosen are simply no longer there.
     QList<QVTBudgetItemController *> selected;
-    const QList<QVTBudgetItemController *> expense = arrangedObjects(Grid::Expense);
-    for (qsizetype index : m_expenseSelection)
-        selected.append(expense.at(index));
-    const QList<QVTBudgetItemController *> income = arrangedObjects(Grid::Income);
-    for (qsizetype index : m_incomeSelection)
-        selected.append(income.at(index));
+    for (const Grid grid : {Grid::Expense, Grid::Income}) {
+        const QList<QVTBudgetItemController *> arranged = arrangedObjects(grid);
+        for (qsizetype row : selectionIndexes(grid))
+            selected.append(arranged.at(row));
+    }
     return selected;
 }
 
 QVTBudgetViewSession::Answer QVTBudgetViewSession::removeBudgetItem()
 {
     return canRemoveBudgetItem() ? Answer::AskToRemove : Answer::Beep;
+}
+
+QString QVTBudgetViewSession::removeDetails()
+{
+    // A long choice is named in part: the question must fit on the screen.
+    constexpr qsizetype kNamesShown = 10;
+    const QList<QVTBudgetItemController *> doomed = selectedBudgetItems();
+    QStringList lines;
+    for (qsizetype index = 0; index < doomed.size() && index < kNamesShown; ++index)
+        lines.append(doomed.at(index)->accountDisplayName());
+    if (doomed.size() > kNamesShown)
+        lines.append(QVTBudgetText::format(QVTBudgetText::localized("and %d more"),
+                                           {QString::number(doomed.size() - kNamesShown)}));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void QVTBudgetViewSession::doDelete()
@@ -120,8 +163,7 @@ void QVTBudgetViewSession::doDelete()
     for (QVTBudgetItemController *envelope : selectedBudgetItems())
         if (envelope->budgetItem())
             doomed.append(envelope->budgetItem());
-    m_incomeSelection.clear();
-    m_expenseSelection.clear();
+    clearSelection();
     for (QVTBudgetItem *item : doomed)
         context->deleteObject(item);
     context->processPendingChanges();

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QVTAccountsPackage;
@@ -14,10 +15,11 @@ class QVTBudget;
 class QVTBudgetItemController;
 
 // What the budget view does without its widgets: the visible period and its
-// label, the two envelope selections (one grid at a time), removing
-// envelopes and resetting cash moves (both asked first), the controls each
-// tab shows, the view option kept in the document's settings, and one
-// refresh after a burst of saves.
+// label, the two envelope selections (one grid at a time, kept by envelope
+// rather than by row, so a rebuilt list still means what was chosen),
+// removing envelopes and resetting cash moves (both asked first), the
+// controls each tab shows, the view option kept in the document's settings,
+// and one refresh after a burst of saves.
 class QVTBudgetViewSession : public QObject
 {
     Q_OBJECT
@@ -42,14 +44,22 @@ public:
     void goBy(qint64 periods);
 
     QList<QVTBudgetItemController *> arrangedObjects(Grid grid);
-    QList<qsizetype> selectionIndexes(Grid grid) const { return grid == Grid::Income ? m_incomeSelection : m_expenseSelection; }
-    // A selection in one grid clears the other's; an empty one clears nothing.
+    // The rows of the chosen envelopes that are still in the list, in order.
+    QList<qsizetype> selectionIndexes(Grid grid);
+    // A selection in one grid clears the other's; an empty one clears
+    // nothing. Rows past the list are dropped.
     void setSelectionIndexes(Grid grid, const QList<qsizetype> &indexes);
-    // The expense selection first, then the income one.
+    void clearSelection();
+    // The chosen envelopes still in the lists: the expense selection first,
+    // then the income one.
     QList<QVTBudgetItemController *> selectedBudgetItems();
-    bool canRemoveBudgetItem() const { return !m_incomeSelection.isEmpty() || !m_expenseSelection.isEmpty(); }
+    bool canRemoveBudgetItem() { return !selectedBudgetItems().isEmpty(); }
+    // What identifies an envelope across rebuilt lists.
+    static QString identity(const QVTBudgetItemController *envelope);
 
     Answer removeBudgetItem();
+    // The envelopes the removal would take, by name, for its question.
+    QString removeDetails();
     // The confirmed removal: every selected envelope, one refresh, one save.
     void doDelete();
     // Every fill and move of the budget goes: asked first.
@@ -89,7 +99,7 @@ private:
     QVTBudget &m_budget;
     QVTBudgetController m_controller;
     QString m_periodString;
-    QList<qsizetype> m_incomeSelection, m_expenseSelection;
+    QStringList m_incomeSelection, m_expenseSelection;
     Tab m_tab = Tab::Lists;
     int m_refreshes = 0;
     QTimer m_refreshTimer;

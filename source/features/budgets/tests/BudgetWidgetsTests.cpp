@@ -500,6 +500,38 @@ TEST_F(BudgetWidgetsTest, RemovalAsksFirstAndTakesEverySelectedEnvelope)
     EXPECT_FALSE(context->hasChanges());
 }
 
+// An envelope chosen in a grid is drawn chosen, and a refresh after a save
+// keeps that envelope chosen, not its place in the grid.
+TEST_F(BudgetWidgetsTest, TheEnvelopeChosenInAGridIsShownAndKeptThroughARefresh)
+{
+    view->tabView()->setCurrentIndex(1);
+    QVTMCollectionView *grid = view->itemsView(Grid::Expense);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && !grid->qvtmFrameForItemAtIndex(2).isEmpty(), 5000);
+    const auto itemView = [grid](qint64 index) { return qobject_cast<QVTBudgetEnvelopeItemView *>(grid->itemAtIndex(index)->view()); };
+    ASSERT_NE(itemView(2), nullptr);
+    const QImage plain = itemView(2)->grab().toImage();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->qvtmFrameForItemAtIndex(2).center().toPoint());
+    EXPECT_TRUE(itemView(2)->selected());
+    EXPECT_FALSE(itemView(1)->selected());
+    EXPECT_NE(itemView(2)->grab().toImage().pixel(8, 8), plain.pixel(8, 8)) << "the choice is drawn";
+    const QString chosen = expenseEnvelope(2)->accountDisplayName();
+    keep(*view, "budget-envelope-chosen");
+
+    // A new envelope that sorts first moves every row down by one.
+    QVTCategory *first = category(QStringLiteral("AAA"));
+    first->setDebit(true);
+    budget->currentSnapShot()->budgetItemForAccount(first, true)->setPaymentAmount(D("1"));
+    view->session().budgetItemsChanged();
+    ASSERT_EQ(grid->count(), 4);
+    QStringList shown;
+    for (QVTBudgetItemController *envelope : view->selectedBudgetItems())
+        shown.append(envelope->accountDisplayName());
+    EXPECT_EQ(shown, QStringList{chosen});
+    for (qint64 index = 0; index < grid->count(); ++index)
+        EXPECT_EQ(itemView(index)->selected(), view->session().arrangedObjects(Grid::Expense).at(index)->accountDisplayName() == chosen)
+            << index;
+}
+
 TEST_F(BudgetWidgetsTest, TheFillSheetProposesAndRefusesToMakeMoney)
 {
     view->tabView()->setCurrentIndex(1);

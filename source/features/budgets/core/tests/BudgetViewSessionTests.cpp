@@ -111,6 +111,69 @@ TEST_F(BudgetViewSessionTest, SelectionsAreExclusiveAndRemovalAsksFirst)
     EXPECT_FALSE(session->refreshPending());
 }
 
+// The selection names envelopes, not rows: an envelope added or gone, the
+// lists rebuilt, leaves it on the envelopes chosen that are still there, and
+// a list that got shorter is never read past its end.
+TEST_F(BudgetViewSessionTest, TheSelectionFollowsItsEnvelopesThroughRebuiltLists)
+{
+    const auto names = [this] {
+        QStringList chosen;
+        for (QVTBudgetItemController *envelope : session->selectedBudgetItems())
+            chosen.append(envelope->accountDisplayName());
+        return chosen;
+    };
+    const auto rowOf = [this](const char *name) {
+        const QList<QVTBudgetItemController *> shown = session->arrangedObjects(Grid::Expense);
+        for (qsizetype row = 0; row < shown.size(); ++row)
+            if (shown.at(row)->accountDisplayName() == QLatin1String(name))
+                return row;
+        return qsizetype(-1);
+    };
+    session->setSelectionIndexes(Grid::Expense, {rowOf("Rent")});
+    ASSERT_EQ(names(), QStringList{QStringLiteral("Rent")});
+
+    // A new envelope, wherever it sorts, moves the rows but not the choice.
+    for (const char *name : {"Auto", "Zoo"}) {
+        QVTCategory *made = category(QString::fromLatin1(name));
+        made->setDebit(true);
+        budget->currentSnapShot()->budgetItemForAccount(made, true)->setPaymentAmount(D("5"));
+    }
+    session->budgetItemsChanged();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Rent")});
+    EXPECT_EQ(session->selectionIndexes(Grid::Expense), QList<qsizetype>{rowOf("Rent")});
+    EXPECT_EQ(session->removeDetails(), QStringLiteral("Rent"));
+
+    // The chosen envelopes at the end of the list go elsewhere: nothing is left chosen.
+    session->setSelectionIndexes(Grid::Expense, {rowOf("Rent"), rowOf("Zoo")});
+    ASSERT_EQ(names().size(), 2);
+    for (QVTBudgetItemController *envelope : session->selectedBudgetItems())
+        context->deleteObject(envelope->budgetItem());
+    context->processPendingChanges();
+    EXPECT_TRUE(names().isEmpty()) << "deleted, not yet rebuilt";
+    session->budgetItemsChanged();
+    EXPECT_TRUE(session->selectionIndexes(Grid::Expense).isEmpty());
+    EXPECT_EQ(session->removeBudgetItem(), QVTBudgetViewSession::Answer::Beep);
+    const qsizetype left = session->arrangedObjects(Grid::Expense).size();
+    session->doDelete();
+    EXPECT_EQ(session->arrangedObjects(Grid::Expense).size(), left) << "nothing chosen, nothing deleted";
+
+    // Many chosen: the question names the first ten and counts the rest.
+    for (int extra = 0; extra < 10; ++extra) {
+        QVTCategory *made = category(QStringLiteral("Extra %1").arg(extra, 2, 10, QLatin1Char('0')));
+        made->setDebit(true);
+        budget->currentSnapShot()->budgetItemForAccount(made, true);
+    }
+    session->budgetItemsChanged();
+    QList<qsizetype> all;
+    for (qsizetype row = 0; row < session->arrangedObjects(Grid::Expense).size(); ++row)
+        all.append(row);
+    session->setSelectionIndexes(Grid::Expense, all);
+    const QStringList lines = session->removeDetails().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.mid(0, 10), names().mid(0, 10));
+    EXPECT_EQ(lines.last(), QStringLiteral("and %1 more").arg(all.size() - 10));
+}
+
 TEST_F(BudgetViewSessionTest, AResetAsksAndTakesEveryMoveAsOneUndoStep)
 {
     for (QVTBudgetItem *item : items.mid(0, 2))
