@@ -1420,6 +1420,10 @@
             <translation>Zur Umbuchung in „%@“</translation>
         </message>
         <message>
+            <source>GRAND TOTAL - %@</source>
+            <translation>GESAMTSUMME - %@</translation>
+        </message>
+        <message>
             <source>Group Name:</source>
             <translation>Gruppenname:</translation>
         </message>
