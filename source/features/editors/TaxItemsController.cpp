@@ -2,6 +2,7 @@
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTEditorSupport.h"
+#include "windows/QVTWindowCloseKeys.h"
 
 #include "archive/PropertyList.h"
 #include "locale/TranslationKeys.h"
@@ -59,6 +60,7 @@ TaxItemsController::TaxItemsController(QWidget *parent)
         if (!code.isEmpty())
             emit taxCodeChosen(code);
     });
+    QVTWindowCloseKeys::install(this);
     // Read anew each time the window is made.
     setTaxItems(standardTaxItems());
     QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
