@@ -1189,8 +1189,10 @@ TEST_F(ReportsInUseTest, TheNetWorthReportMarksWhatItConvertedWithoutARateAndNam
     // The report says why, on its page as printed.
     interaction.savePath = home.path(QStringLiteral("net-worth-missing-rate.pdf"));
     ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
+    // The page's text breaks lines where it likes: compared without blanks.
+    const auto unspaced = [](QString text) { return text.remove(QLatin1Char(' ')); };
     const QString printed = firstPageText(interaction.savePath);
-    EXPECT_TRUE(printed.contains(note)) << printed.toStdString();
+    EXPECT_TRUE(unspaced(printed).contains(unspaced(note))) << printed.toStdString();
 
     // With the rate stored the report reloads plain: €1,000 at 1.5 are $1,500.
     QVTCurrencyExchangeRate::insertNewCurrencyExchangeRateFrom(QStringLiteral("EUR"), QStringLiteral("USD"),
@@ -1208,7 +1210,7 @@ TEST_F(ReportsInUseTest, TheNetWorthReportMarksWhatItConvertedWithoutARateAndNam
         << sheet.join(QLatin1Char('\n')).toStdString();
     interaction.savePath = home.path(QStringLiteral("net-worth-with-rate.pdf"));
     ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
-    EXPECT_FALSE(firstPageText(interaction.savePath).contains(note));
+    EXPECT_FALSE(unspaced(firstPageText(interaction.savePath)).contains(unspaced(note)));
 }
 
 } // namespace
