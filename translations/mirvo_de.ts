@@ -684,6 +684,10 @@
             <translation>Saldo</translation>
         </message>
         <message>
+            <source>Balance Sheet as of %@</source>
+            <translation>Bilanz zum %@</translation>
+        </message>
+        <message>
             <source>Balance adjust</source>
             <translation>Saldoanpassung</translation>
         </message>
@@ -806,6 +810,14 @@
         <message>
             <source>Cash</source>
             <translation>Bargeld</translation>
+        </message>
+        <message>
+            <source>Cash Assets - %@</source>
+            <translation>Barvermögen - %@</translation>
+        </message>
+        <message>
+            <source>Cash Liabilities - %@</source>
+            <translation>Barverbindlichkeiten - %@</translation>
         </message>
         <message>
             <source>Cash Types</source>
@@ -2418,8 +2430,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wertpapier</translation>
         </message>
         <message>
+            <source>Security Assets - %@</source>
+            <translation>Wertpapiervermögen - %@</translation>
+        </message>
+        <message>
             <source>Security In Use</source>
             <translation>Wertpapier wird verwendet</translation>
+        </message>
+        <message>
+            <source>Security Liabilities - %@</source>
+            <translation>Wertpapierverbindlichkeiten - %@</translation>
         </message>
         <message>
             <source>Security Types</source>
@@ -2902,12 +2922,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Gesamt %@</translation>
         </message>
         <message>
+            <source>Total - %@</source>
+            <translation>Summe - %@</translation>
+        </message>
+        <message>
+            <source>Total Cash Assets - %@</source>
+            <translation>Summe Barvermögen - %@</translation>
+        </message>
+        <message>
+            <source>Total Cash Liabilities - %@</source>
+            <translation>Summe Barverbindlichkeiten - %@</translation>
+        </message>
+        <message>
             <source>Total Expenses</source>
             <translation>Ausgaben gesamt</translation>
         </message>
         <message>
             <source>Total Income</source>
             <translation>Einnahmen gesamt</translation>
+        </message>
+        <message>
+            <source>Total Security Assets - %@</source>
+            <translation>Summe Wertpapiervermögen - %@</translation>
+        </message>
+        <message>
+            <source>Total Security Liabilities - %@</source>
+            <translation>Summe Wertpapierverbindlichkeiten - %@</translation>
         </message>
         <message>
             <source>Total reserved for expenses %@</source>

@@ -30,5 +30,6 @@ target_sources(mirvo_uikit PRIVATE
   source/windows/QVTTitlelessWindow.h source/windows/QVTTitlelessWindow.cpp
   source/windows/QVTWindowTitleRoom.h source/windows/QVTWindowTitleRoom.cpp
   source/windows/QVTWindowCloseKeys.h source/windows/QVTWindowCloseKeys.cpp
+  source/windows/QVTScreenFit.h source/windows/QVTScreenFit.cpp
   source/cells/QVTVerticallyAlignedTextFieldCell.h source/cells/QVTVerticallyAlignedTextFieldCell.cpp
 )
