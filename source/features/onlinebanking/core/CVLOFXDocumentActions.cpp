@@ -7,7 +7,6 @@
 #include "primary/QVTAccountsPackageMigration.h"
 #include "primary/QVTPrimaryAccount.h"
 
-
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "predicate/Predicate.h"
