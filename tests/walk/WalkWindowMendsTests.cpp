@@ -126,8 +126,13 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
                 << describe(QApplication::focusWidget()).toStdString();
             if (QString::fromLatin1(each.name) == QStringLiteral("#TaxItems")) {
                 const QRect frame = shown->frameGeometry();
-                EXPECT_TRUE(room.contains(frame))
+                const QRect area = shown->screen()->availableGeometry().intersected(room);
+                EXPECT_TRUE(area.contains(frame))
                     << "Tax Codes at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+                // Placed by the application before it showed: a window
+                // manager left to place it puts it under the pointer, where
+                // its lower part ran off a small screen.
+                EXPECT_TRUE(shown->testAttribute(Qt::WA_Moved)) << "Tax Codes is left to the window manager's placing";
             }
             screen.walk.shot(QStringLiteral("open"), shown);
             const QKeyCombination key = closing[0];
