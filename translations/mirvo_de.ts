@@ -696,6 +696,10 @@
             <translation>Saldo</translation>
         </message>
         <message>
+            <source>Balance Sheet as of %@</source>
+            <translation>Bilanz zum %@</translation>
+        </message>
+        <message>
             <source>Balance adjust</source>
             <translation>Saldoanpassung</translation>
         </message>
@@ -830,6 +834,14 @@
         <message>
             <source>Cash</source>
             <translation>Bargeld</translation>
+        </message>
+        <message>
+            <source>Cash Assets - %@</source>
+            <translation>Barvermögen - %@</translation>
+        </message>
+        <message>
+            <source>Cash Liabilities - %@</source>
+            <translation>Barverbindlichkeiten - %@</translation>
         </message>
         <message>
             <source>Cash Types</source>
@@ -1498,6 +1510,10 @@
         <message>
             <source>Groceries</source>
             <translation>Lebensmittel</translation>
+        </message>
+        <message>
+            <source>GRAND TOTAL - %@</source>
+            <translation>GESAMTSUMME - %@</translation>
         </message>
         <message>
             <source>Group Name:</source>
@@ -2550,8 +2566,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wertpapier</translation>
         </message>
         <message>
+            <source>Security Assets - %@</source>
+            <translation>Wertpapiervermögen - %@</translation>
+        </message>
+        <message>
             <source>Security In Use</source>
             <translation>Wertpapier wird verwendet</translation>
+        </message>
+        <message>
+            <source>Security Liabilities - %@</source>
+            <translation>Wertpapierverbindlichkeiten - %@</translation>
         </message>
         <message>
             <source>Security Types</source>
@@ -3062,12 +3086,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Gesamt %@</translation>
         </message>
         <message>
+            <source>Total - %@</source>
+            <translation>Summe - %@</translation>
+        </message>
+        <message>
+            <source>Total Cash Assets - %@</source>
+            <translation>Summe Barvermögen - %@</translation>
+        </message>
+        <message>
+            <source>Total Cash Liabilities - %@</source>
+            <translation>Summe Barverbindlichkeiten - %@</translation>
+        </message>
+        <message>
             <source>Total Expenses</source>
             <translation>Ausgaben gesamt</translation>
         </message>
         <message>
             <source>Total Income</source>
             <translation>Einnahmen gesamt</translation>
+        </message>
+        <message>
+            <source>Total Security Assets - %@</source>
+            <translation>Summe Wertpapiervermögen - %@</translation>
+        </message>
+        <message>
+            <source>Total Security Liabilities - %@</source>
+            <translation>Summe Wertpapierverbindlichkeiten - %@</translation>
         </message>
         <message>
             <source>Total reserved for expenses %@</source>

@@ -29,5 +29,7 @@ target_sources(mirvo_uikit PRIVATE
   source/controls/IncomeLevelIndicator.h source/controls/IncomeLevelIndicator.cpp
   source/windows/QVTTitlelessWindow.h source/windows/QVTTitlelessWindow.cpp
   source/windows/QVTWindowTitleRoom.h source/windows/QVTWindowTitleRoom.cpp
+  source/windows/QVTWindowCloseKeys.h source/windows/QVTWindowCloseKeys.cpp
+  source/windows/QVTScreenFit.h source/windows/QVTScreenFit.cpp
   source/cells/QVTVerticallyAlignedTextFieldCell.h source/cells/QVTVerticallyAlignedTextFieldCell.cpp
 )

@@ -8,6 +8,7 @@
 #include "QVTOnlinePreferencesPane.h" // -- online services
 #include "QVTAddressBookPreferencesView.h" // the checks' address book
 #include "QVTMiniGraphOptions.h"
+#include "windows/QVTWindowCloseKeys.h"
 
 #include "archive/KeyedArchiver.h"
 #include "base/QVTFLogging.h"
@@ -139,16 +140,7 @@ Preferences::Preferences()
 
 void Preferences::addKeyboardCommands(QToolBar *paneBar)
 {
-    // Escape and Ctrl+W close the window, as the window manager's button does.
-    auto *close = new QAction(this);
-    close->setObjectName(QStringLiteral("closePreferencesAction"));
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
-    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
-        if (!keys.contains(key))
-            keys.append(key);
-    close->setShortcuts(keys);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
+    QVTWindowCloseKeys::install(this)->setObjectName(QStringLiteral("closePreferencesAction"));
     // The panes in the bar's order, stepped through as a tab widget's tabs.
     const auto stepPane = [this, paneBar](int by) {
         QList<int> tags;

@@ -861,8 +861,11 @@ bool AccountsDocument::validateAction(const QString &action, bool)
                                     : nullptr;
         return templates && !templates->excludedPayees().isEmpty();
     }
-    if (action == QStringLiteral("showImportAttributes:")) // -- import settings
-        return isLoaded();
+    if (action == QStringLiteral("showImportAttributes:")) { // -- import settings
+        // Only a source account imports: without one the command would do nothing.
+        const QVTPrimaryAccount *account = isLoaded() ? selectedAccount() : nullptr;
+        return account && account->accountRole() == 1;
+    }
     if (action == QStringLiteral("showCheckPrintingSetupWindow:")) // -- check printing
         return isLoaded() && selectedAccount();
     if (action == QStringLiteral("printCheck:")) // -- check printing

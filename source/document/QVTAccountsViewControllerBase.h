@@ -84,6 +84,10 @@ public:
     // captured.
     virtual bool commitEditing() { return true; }
     virtual void discardEditing() { }
+    // Ends the typing in a field of the view as a click elsewhere would,
+    // leaving a record being edited in editing; false, after the field's
+    // sentence, when its text cannot be taken (it keeps the focus).
+    virtual bool endFieldEditing() { return true; }
     virtual void commitEditingWithCompletion(const std::function<void(QVTAccountsViewControllerBase *controller,
                                                                       bool committed)> &didCommit);
 

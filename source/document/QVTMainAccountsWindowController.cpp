@@ -898,7 +898,11 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
 
 bool QVTMainAccountsWindowController::endEditingInWindow()
 {
-    // A field whose text cannot be taken keeps the focus, and the command waits.
+    // A field whose text cannot be taken keeps the focus, and the command
+    // waits. The content's fields are asked first: they say why at once,
+    // not after the command's sheet is up.
+    if (m_currentViewController && !m_currentViewController->endFieldEditing())
+        return false;
     QWidget *focus = window()->focusWidget();
     if (!focus)
         return true;

@@ -70,6 +70,7 @@ public:
     // through `didCommit` (false: the commit was refused or failed).
     virtual bool commitEditing() { return true; }
     virtual void discardEditing() { }
+    virtual bool endFieldEditing() { return true; }
     virtual void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit);
 
     // The document's print settings; the base keeps none.

@@ -384,6 +384,11 @@ void QVTAccountViewController::discardEditing()
         m_currentViewController->discardEditing();
 }
 
+bool QVTAccountViewController::endFieldEditing()
+{
+    return !m_currentViewController || m_currentViewController->endFieldEditing();
+}
+
 void QVTAccountViewController::commitEditingWithCompletion(
     const std::function<void(QVTAccountsViewControllerBase *, bool)> &didCommit)
 {

@@ -105,6 +105,7 @@ public:
                                                                   mirvo::Error *error) override;
     bool commitEditing() override;
     void discardEditing() override;
+    bool endFieldEditing() override;
     void commitEditingWithCompletion(
         const std::function<void(QVTAccountsViewControllerBase *controller, bool committed)> &didCommit) override;
     bool answersSearch() const override { return m_account != nullptr; }

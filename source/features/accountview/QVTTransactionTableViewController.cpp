@@ -558,6 +558,11 @@ void QVTTransactionTableViewController::discardEditing()
     m_editor->discardEditing();
 }
 
+bool QVTTransactionTableViewController::endFieldEditing()
+{
+    return m_editor->endFieldEditing();
+}
+
 void QVTTransactionTableViewController::commitEditingWithCompletion(const std::function<void(bool)> &didCommit)
 {
     m_editor->commitEditingWithCompletion(didCommit);

@@ -78,6 +78,7 @@ public:
     void loadState(const QVariantMap &state) override;
     bool commitEditing() override;
     void discardEditing() override;
+    bool endFieldEditing() override;
     void commitEditingWithCompletion(const std::function<void(bool committed)> &didCommit) override;
     bool hasUnsavedEdits() const;
 

@@ -1,4 +1,6 @@
 #include "QVTCheckPrintingWindowController.h"
+
+#include "windows/QVTScreenFit.h"
 #include "locale/TranslationKeys.h"
 
 #include "QVTAddressBook.h"
@@ -240,17 +242,7 @@ void QVTCheckPrintingWindowController::placeInsideScreen(QScreen *screen)
 
 void QVTCheckPrintingWindowController::fitInside(const QRect &area, QSize wanted)
 {
-    QMargins frame(frameGeometry().left() - geometry().left(), frameGeometry().top() - geometry().top(),
-                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    if (frame.isNull())
-        frame = QMargins(8, 40, 8, 8); // a usual title bar and border until the real one is known
-    const QSize room = area.size().shrunkBy(frame);
-    wanted = wanted.boundedTo(room);
-    resize(wanted);
-    QRect placed(QPoint(), wanted.grownBy(frame));
-    placed.moveCenter(area.center());
-    placed.moveTopLeft(QPoint(std::max(area.left(), placed.left()), std::max(area.top(), placed.top())));
-    move(placed.topLeft());
+    QVTScreenFit::fitInside(this, area, wanted);
 }
 
 void QVTCheckPrintingWindowController::rebuildCheckViews()

@@ -2,6 +2,8 @@
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
 #include "QVTEditorSupport.h"
+#include "windows/QVTScreenFit.h"
+#include "windows/QVTWindowCloseKeys.h"
 
 #include "archive/PropertyList.h"
 #include "locale/TranslationKeys.h"
@@ -59,9 +61,20 @@ TaxItemsController::TaxItemsController(QWidget *parent)
         if (!code.isEmpty())
             emit taxCodeChosen(code);
     });
+    QVTWindowCloseKeys::install(this);
     // Read anew each time the window is made.
     setTaxItems(standardTaxItems());
     QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
+}
+
+void TaxItemsController::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QVTScreenFit::placeOnScreen(this, owner ? owner->screen() : screen());
+    }
+    QWidget::setVisible(visible);
 }
 
 QVariantList TaxItemsController::standardTaxItems()

@@ -46,6 +46,10 @@ public:
 
     QTreeWidget *treeWidget() const { return m_tree; }
 
+    // Opens whole on the screen of the window it belongs to: placed before
+    // it first shows, so that the window manager keeps the place.
+    void setVisible(bool visible) override;
+
 Q_SIGNALS:
     void taxCodeChosen(const QString &code);
 
@@ -55,4 +59,5 @@ private:
     mutable std::mutex m_lock;
     QVariantList m_taxItems;
     QTreeWidget *m_tree;
+    bool m_placed = false;
 };

@@ -1,6 +1,7 @@
 #include "QVTMainWindowFeatures.h"
 
 #include "QVTNewAccountAssistant.h"
+#include "CVLOFXDocumentActions.h"
 #include "QVTMainAuxiliaryViewController.h"
 #include "QVTTransactionTemplateViewController.h"
 
@@ -233,8 +234,12 @@ void qvtRegisterMainWindowFeatures()
 
     // The new-account assistant: the new account is selected once it is in the document.
     features.windowSheets.insert(QStringLiteral("makeNewAccount:"), [](QVTMainAccountsWindowController *window) {
+        // Editing in the window ends first; a field that refuses keeps the window as it is.
+        if (!window->endEditingInWindow())
+            return;
         QPointer<QVTMainAccountsWindowController> main(window);
-        qvtBeginNewAccountAssistant(window->window(), window->sharedAccountsPackage(), QString(),
+        const std::shared_ptr<QVTAccountsPackage> package = window->sharedAccountsPackage();
+        qvtBeginNewAccountAssistant(window->window(), package, CVLOFXDocumentActions::clientUIDForPackage(package.get()),
                                     [main](QVTPrimaryAccount *made) {
                                         if (main && made)
                                             main->selectPrimaryAccount(made);

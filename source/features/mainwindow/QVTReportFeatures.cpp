@@ -54,6 +54,9 @@ void qvtRegisterReportFeatures(QVTDocumentFeatures &features)
          }});
     // New reports: the assistant on the main window; Done selects the report made.
     features.windowSheets.insert(QStringLiteral("makeNewReport:"), [](QVTMainAccountsWindowController *window) {
+        // Editing in the window ends first; a field that refuses keeps the window as it is.
+        if (!window->endEditingInWindow())
+            return;
         QPointer<QVTMainAccountsWindowController> owner(window);
         qvtBeginNewReportAssistant(window->window(), window->sharedAccountsPackage(), [owner](QVTReport *report) {
             if (owner)

@@ -10,6 +10,7 @@
 #include "QVTEditorSupport.h"
 #include "QVTSheetMessageBox.h"
 #include "QVTUserInteraction.h"
+#include "windows/QVTWindowCloseKeys.h"
 
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
@@ -110,6 +111,8 @@ void QVTCurrenciesWindowController::loadSheetContents()
     QPushButton *close = makeButton("closeButton", "Close");
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, [this] { endSheet(kOKTag); });
+    // The keys close it as its button does, whatever has the focus.
+    QVTWindowCloseKeys::install(this, [this] { endSheet(kOKTag); });
     layout->addLayout(buttons);
     updateButtons();
     resize(520, 320);

@@ -150,6 +150,11 @@ public:
     // The document's line item of the last split line selected in the details.
     QVTLineItem *selectedDetailLineItem() const;
 
+    // Ends the typing in the focused field (the text goes into the edited
+    // transaction, which stays in editing); false, after the field's
+    // sentence, when its text cannot be taken: the field keeps the focus.
+    bool endFieldEditing();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -162,7 +167,6 @@ private:
     bool isEditingField(QWidget *widget) const;
     bool isEditingEvent(QWidget *widget, QEvent *event) const;
     bool handleUndoKey(QWidget *widget, QEvent *event);
-    bool endFieldEditing();
     void showLineItem();
     void askToBeginEditing(QVTTransactionEditorAlertState state, std::function<void()> repeat);
     // What a text field held when its first key was held back.

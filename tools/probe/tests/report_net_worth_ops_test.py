@@ -91,8 +91,16 @@ def main():
     got = two.get("result", {})
     sheet = [r.get("title") for r in got.get("sheet", [])]
     check("two currencies", got.get("multiCurrency") is True)
-    check(f"currency totals and a grand total: {sheet}", "TOTAL - Euro" in sheet and sheet[-1] == "TOTAL - US Dollar"
-          and sheet.count("TOTAL - US Dollar") == 2)
+    check(f"currency totals and a grand total: {sheet}", "TOTAL - Euro" in sheet
+          and sheet[-1] == "GRAND TOTAL - US Dollar" and sheet.count("TOTAL - US Dollar") == 1)
+    marked = {r.get("title"): r.get("formattedConvertedAmount") for r in got.get("sheet", [])}
+    check(f"what counts the euros without a rate is marked: {marked}",
+          marked.get("GRAND TOTAL - US Dollar", "").startswith("\u2248 ")
+          and marked.get("TOTAL - Euro", "").startswith("\u2248 ")
+          and not marked.get("TOTAL - US Dollar", "\u2248").startswith("\u2248"))
+    check(f"the subtitle says why: {got.get('regions', {}).get('report_subtitle')}",
+          (got.get("regions", {}).get("report_subtitle") or "").endswith(
+              "Some amounts were converted without an exchange rate (EUR/USD)."))
     check(f"three columns: {got.get('table', {}).get('header')}", got.get("table", {}).get("columns") == 3)
     check(f"a missing rate is logged: {got.get('log')}",
           "conversion rate is nil, ex. rates probably need to be updated." in got.get("log", []))

@@ -4,9 +4,8 @@
 #include "onlinebanking/settings/OFXSettings.h"
 
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTAccountsPackageMigration.h"
 #include "primary/QVTPrimaryAccount.h"
-
-#include "base/StringUtils.h"
 
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -63,13 +62,13 @@ bool CVLOFXDocumentActions::canDownloadAll(mirvo::ManagedObjectContext *context)
 
 QString CVLOFXDocumentActions::clientUIDForPackage(QVTAccountsPackage *package)
 {
-    if (!package)
+    if (!package || !package->managedObjectContext())
         return QString();
-    const QString key = QStringLiteral("OFXClientUID");
-    QString uid = package->settingsObjectForKey(key).toString();
-    if (uid.isEmpty()) {
-        uid = qvtfGenerateUUIDString();
-        package->setSettingsObject(uid, key);
-    }
-    return uid;
+    // Earlier builds kept an id of their own in the settings: the banks that
+    // asked for one know the document by it.
+    const QString earlier = package->settingsObjectForKey(QStringLiteral("OFXClientUID")).toString();
+    if (!earlier.isEmpty())
+        return earlier;
+    const mirvo::ManagedObject *attributes = qvtDocumentAttributes(package);
+    return attributes ? attributes->stringValue(QStringLiteral("uniqueID")) : QString();
 }

@@ -25,8 +25,9 @@ public:
     // account is gone are left out.
     static QList<QVTPrimaryAccount *> accountsForDownloadOfAll(mirvo::ManagedObjectContext *context);
 
-    // The document's OFX client id, kept in its settings under
-    // "OFXClientUID" and made (a fresh UUID) on first use.
+    // The document's OFX client id: the unique id of its attributes record
+    // (made when it has none); a document whose settings hold the id an
+    // earlier build made ("OFXClientUID") goes on sending that one.
     static QString clientUIDForPackage(QVTAccountsPackage *package);
 
     // The commands' enabling: switching off and downloading one account need

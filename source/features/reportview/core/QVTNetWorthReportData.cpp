@@ -147,12 +147,14 @@ void QVTNetWorthReportData::dropResults()
     m_startSecurityAssets.reset();
     m_startSecurityLiabilities.reset();
     m_currencyCount.reset();
+    m_missingRates.clear();
     m_netWorthSummaryInfos.reset();
     m_assetsByType.reset();
     m_liabilitiesByType.reset();
 }
 
-Decimal QVTNetWorthReportData::rateForAccount(const QVTPrimaryAccount &account, const char *missingLine)
+Decimal QVTNetWorthReportData::rateForAccount(const QVTPrimaryAccount &account, const char *missingLine,
+                                              QVTMissingExchangeRates *missing)
 {
     QVTCurrency *accountCurrency = account.currency();
     QVTCurrency *reportCurrency = currency();
@@ -161,7 +163,9 @@ Decimal QVTNetWorthReportData::rateForAccount(const QVTPrimaryAccount &account, 
     QVTAccountsPackage *package = account.accountsPackage();
     auto *rates = package ? dynamic_cast<QVTCurrencyFeaturePackage *>(package->currencyFeaturePackage()) : nullptr;
     const std::optional<Decimal> rate =
-        rates ? rates->exchangeRateFrom(accountCurrency->code(), reportCurrency->code()) : std::nullopt;
+        rates ? rates->exchangeRateFrom(accountCurrency->code(), reportCurrency->code(), missing) : std::nullopt;
+    if (!rates && missing)
+        missing->add(accountCurrency->code(), reportCurrency->code());
     if (rate)
         return *rate;
     const QString line = qvtReportFormat(QString::fromLatin1(missingLine), {accountCurrency->code(), reportCurrency->code()});
@@ -174,7 +178,8 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
 {
     auto *account = static_cast<QVTPrimaryAccount *>(sourceAccount); // the run holds source accounts only
     m_madeSeries = true;
-    const Decimal rate = rateForAccount(*account, "conversion rate is nil, ex. rates probably need to be updated.");
+    const Decimal rate =
+        rateForAccount(*account, "conversion rate is nil, ex. rates probably need to be updated.", &m_missingRates);
     for (auto *start : {&m_startCashAssets, &m_startCashLiabilities, &m_startSecurityAssets, &m_startSecurityLiabilities})
         if (!*start)
             *start = Decimal(0);
@@ -294,6 +299,7 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
     rows.append(heading);
     Decimal total(0);
     Decimal convertedTotal(0);
+    QVTMissingExchangeRates groupMissing;
     for (QVTPrimaryAccount *account : accounts) {
         const bool cash = group == CashAssetsGroup || group == CashLiabilitiesGroup;
         // Only accounts that hold securities have a value to ask for; asking
@@ -318,8 +324,9 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
         }
         if (!listed)
             continue;
-        const Decimal rate = rateForAccount(*account, "didn't find ex. rate conversion from %@ to %@, using one");
         QVTNetWorthSummaryInfo row;
+        const Decimal rate =
+            rateForAccount(*account, "didn't find ex. rate conversion from %@ to %@, using one", &row.missingRates);
         row.rowType = QVTNetWorthSummaryInfo::AccountRow;
         row.title = account->name();
         row.account = account;
@@ -327,9 +334,11 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
         row.amount = value;
         row.formattedAmount = netWorthFormatted(groupCurrency, value);
         row.convertedAmount = netWorthConverted(value, rate);
-        row.formattedConvertedAmount = netWorthFormatted(reportCurrency, *row.convertedAmount);
+        row.formattedConvertedAmount =
+            row.missingRates.markedFigure(netWorthFormatted(reportCurrency, *row.convertedAmount));
         total = netWorthAdded(total, value);
         convertedTotal = netWorthAdded(convertedTotal, *row.convertedAmount);
+        groupMissing.unite(row.missingRates);
         rows.append(row);
     }
     if (rows.size() == 1)
@@ -340,7 +349,8 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
     totalRow.amount = total;
     totalRow.formattedAmount = netWorthFormatted(groupCurrency, total);
     totalRow.convertedAmount = convertedTotal;
-    totalRow.formattedConvertedAmount = netWorthFormatted(reportCurrency, convertedTotal);
+    totalRow.missingRates = groupMissing;
+    totalRow.formattedConvertedAmount = groupMissing.markedFigure(netWorthFormatted(reportCurrency, convertedTotal));
     rows.append(totalRow);
     return rows;
 }
@@ -375,6 +385,7 @@ void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &
     QVTCurrency *reportCurrency = currency();
     const bool multiCurrency = isMultiCurrency();
     Decimal grandTotal(0);
+    QVTMissingExchangeRates grandMissing;
     if (!accounts.isEmpty() && accounts.last()->accountsPackage()) {
         for (mirvo::ManagedObject *object : accounts.last()->accountsPackage()->orderedActiveCurrencies()) {
             auto *groupCurrency = dynamic_cast<QVTCurrency *>(object);
@@ -387,31 +398,36 @@ void QVTNetWorthReportData::refreshNetWorthSummaryInfosForDate(const QDateTime &
                 continue;
             Decimal amount(0);
             Decimal convertedAmount(0);
+            QVTNetWorthSummaryInfo total;
             for (const QVTNetWorthSummaryInfo &row : rows) {
                 if (row.rowType != QVTNetWorthSummaryInfo::AccountRow)
                     continue;
                 amount = netWorthAdded(amount, row.amount.value_or(Decimal(0)));
                 convertedAmount = netWorthAdded(convertedAmount, row.convertedAmount.value_or(Decimal(0)));
+                total.missingRates.unite(row.missingRates);
             }
-            QVTNetWorthSummaryInfo total;
             total.rowType = QVTNetWorthSummaryInfo::CurrencyTotal;
             total.title = qvtReportFormat(qvtLocalizedString(multiCurrency ? QStringLiteral("TOTAL - %@")
                                                                       : QStringLiteral("Total - %@")),
                                      {groupCurrency->name()});
             total.formattedAmount = netWorthFormatted(groupCurrency, amount);
             total.convertedAmount = convertedAmount;
-            total.formattedConvertedAmount = netWorthFormatted(reportCurrency, convertedAmount);
+            total.formattedConvertedAmount =
+                total.missingRates.markedFigure(netWorthFormatted(reportCurrency, convertedAmount));
             grandTotal = netWorthAdded(grandTotal, convertedAmount);
+            grandMissing.unite(total.missingRates);
             sheet += rows;
             sheet.append(total);
         }
     }
     if (multiCurrency && !sheet.isEmpty() && reportCurrency) {
+        // Not the report currency's own total above it: the sum of them all.
         QVTNetWorthSummaryInfo total;
         total.rowType = QVTNetWorthSummaryInfo::CurrencyTotal;
-        total.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("TOTAL - %@")), {reportCurrency->name()});
+        total.title = qvtReportFormat(qvtLocalizedString(QStringLiteral("GRAND TOTAL - %@")), {reportCurrency->name()});
         total.convertedAmount = grandTotal;
-        total.formattedConvertedAmount = netWorthFormatted(reportCurrency, grandTotal);
+        total.missingRates = grandMissing;
+        total.formattedConvertedAmount = grandMissing.markedFigure(netWorthFormatted(reportCurrency, grandTotal));
         sheet.append(total);
     }
     m_netWorthSummaryInfos = sheet;
@@ -437,15 +453,16 @@ std::optional<QVTNetWorthSummaryInfo> QVTNetWorthReportData::summaryInfoForAccou
     if (accounts.isEmpty())
         return std::nullopt;
     Decimal sum(0);
+    QVTNetWorthSummaryInfo slice;
     for (QVTPrimaryAccount *account : accounts) {
         Decimal value(0);
         if (!includeInvestments)
             value = account->balanceByDate(date);
         else if (account->supportsSecurityLineItems())
             value = account->securitiesValueOnDate(date);
-        sum = netWorthAdded(sum, netWorthConverted(value, rateForAccount(*account, "couldn't find exchange rate for %@ to %@")));
+        const Decimal rate = rateForAccount(*account, "couldn't find exchange rate for %@ to %@", &slice.missingRates);
+        sum = netWorthAdded(sum, netWorthConverted(value, rate));
     }
-    QVTNetWorthSummaryInfo slice;
     slice.accountType = type;
     slice.title = QVTPrimaryAccount::displayNameForAccountType(type);
     slice.convertedAmount = sum;
@@ -467,6 +484,7 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::accountTypeSummaryInfos(boo
         // Cash and securities of one type add up only when on the same side.
         if (onSide(cash) && onSide(securities)) {
             cash->convertedAmount = netWorthAdded(*cash->convertedAmount, *securities->convertedAmount);
+            cash->missingRates.unite(securities->missingRates);
             slices.append(*cash);
         } else if (onSide(cash)) {
             slices.append(*cash);

@@ -110,6 +110,8 @@ public:
 
     // Log lines of missing exchange rates, newest last.
     const QStringList &log() const { return m_log; }
+    // The currency pairs the loaded figures converted without a rate.
+    const QVTMissingExchangeRates &missingRates() const { return m_missingRates; }
 
     // The drill-downs of a click, made and pushed onto the clicked object's
     // coordinator; also what the clicks of the charts and the table do.
@@ -209,9 +211,12 @@ private:
     void dropResults();
     // The rate from the account's currency into the report currency; a
     // missing one is 1, after the log line `missingLine` (its %@ filled with
-    // the two codes when it has them).
-    mirvo::Decimal rateForAccount(const QVTPrimaryAccount &account, const char *missingLine);
+    // the two codes when it has them), its pair then kept in `missing`.
+    mirvo::Decimal rateForAccount(const QVTPrimaryAccount &account, const char *missingLine,
+                                  QVTMissingExchangeRates *missing);
     QString money(double value) const;
+    // A figure of the texts, marked when the loaded figures rest on a missing rate.
+    QString markedMoney(double value) const;
     QString formattedInReportCurrency(const mirvo::Decimal &amount) const;
     QList<QVTNetWorthSummaryInfo> groupSummaryInfos(QVTCurrency *currency, const QDateTime &date, int group);
     void refreshNetWorthSummaryInfosForDate(const QDateTime &date);
@@ -242,6 +247,7 @@ private:
     std::optional<QList<QVTNetWorthSummaryInfo>> m_assetsByType;
     std::optional<QList<QVTNetWorthSummaryInfo>> m_liabilitiesByType;
     QStringList m_log;
+    QVTMissingExchangeRates m_missingRates;
     std::vector<std::weak_ptr<QVTNetWorthReportSubreportData>> m_subreports;
     QVTReportPassRun m_run;
 };

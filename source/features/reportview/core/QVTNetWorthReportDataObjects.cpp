@@ -115,7 +115,8 @@ std::shared_ptr<QVTReportObject> QVTNetWorthReportData::reportCoordinatorNewRepo
             netWorthLocalized("Summary Between %@ and %@"),
             {netWorthDateText(reportStartDate(), mirvo::DateFormatter::Style::Short, reportCalendar),
              netWorthDateText(displayEndDate(), mirvo::DateFormatter::Style::Short, reportCalendar)});
-        return newNetWorthText(objectId, style->reportSubtitleAttribedStringFromString(subtitle));
+        return newNetWorthText(objectId, style->reportSubtitleAttribedStringFromString(
+                                             QVTReportTextFormat::withMissingRatesNote(subtitle, m_missingRates)));
     }
     if (objectId == QLatin1String("net_worth_bar_chart")) {
         auto chart = std::make_shared<QVTReportBarChart>(objectId);
@@ -152,6 +153,11 @@ QString QVTNetWorthReportData::money(double value) const
     return formattedInReportCurrency(Decimal::fromDouble(value));
 }
 
+QString QVTNetWorthReportData::markedMoney(double value) const
+{
+    return m_missingRates.markedFigure(money(value));
+}
+
 QString QVTNetWorthReportData::formattedInReportCurrency(const Decimal &amount) const
 {
     const QVTCurrency *reportCurrency = currency();
@@ -185,15 +191,15 @@ QString QVTNetWorthReportData::netWorthText() const
     QString first;
     if (change > 0 && beginning == 0)
         first = qvtReportFormat(netWorthLocalized("Your net worth has increased from %@ (on %@) to %@ over %@."),
-                           {money(beginning), startText, money(ending), duration});
+                           {markedMoney(beginning), startText, markedMoney(ending), duration});
     else if (change > 0)
         first = qvtReportFormat(netWorthLocalized("Your net worth has increased from %@ (on %@) to %@ (%@) over %@."),
-                           {money(beginning), startText, money(ending), netWorthPercent(change, beginning), duration});
+                           {markedMoney(beginning), startText, markedMoney(ending), netWorthPercent(change, beginning), duration});
     else if (change == 0)
         first = qvtReportFormat(netWorthLocalized("Your net worth has not changed over %@."), {duration});
     else
         first = qvtReportFormat(netWorthLocalized("Your net worth has decreased from %@ (on %@) to %@ (%@) over %@."),
-                           {money(beginning), startText, money(ending), netWorthPercent(change, beginning), duration});
+                           {markedMoney(beginning), startText, markedMoney(ending), netWorthPercent(change, beginning), duration});
 
     if (recentCount < 0 || n <= quint64(recentCount))
         return first + QStringLiteral("\n\n") +
@@ -405,7 +411,8 @@ QString QVTNetWorthReportData::reportPieChartLegendForSliceIndex(QVTReportPieCha
         return QString();
     const QVTNetWorthSummaryInfo &info = slices[qsizetype(slice)];
     return qvtReportFormat(QStringLiteral("%@ %@"),
-                      {info.title, formattedInReportCurrency(info.convertedAmount.value_or(Decimal(0)))});
+                           {info.title, info.missingRates.markedFigure(
+                                            formattedInReportCurrency(info.convertedAmount.value_or(Decimal(0))))});
 }
 
 QString QVTNetWorthReportData::reportPieChartNoDataString(QVTReportPieChart &chart)

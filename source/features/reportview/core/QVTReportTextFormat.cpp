@@ -20,13 +20,17 @@ QString missingRatesNote(const QVTMissingExchangeRates &missing)
     return missing.note();
 }
 
+QString withMissingRatesNote(const QString &text, const QVTMissingExchangeRates &missing)
+{
+    const QString note = missingRatesNote(missing);
+    return note.isEmpty() ? text : text + QLatin1Char(' ') + note;
+}
+
 QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing)
 {
-    QString description = qvtReportFormat(qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
-                                          {shortDate(start), shortDate(displayEnd)});
-    if (const QString note = missingRatesNote(missing); !note.isEmpty())
-        description += QLatin1Char(' ') + note;
-    return description;
+    return withMissingRatesNote(qvtReportFormat(qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
+                                                {shortDate(start), shortDate(displayEnd)}),
+                                missing);
 }
 
 QString shortDate(const QDateTime &date)

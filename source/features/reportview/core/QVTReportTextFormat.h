@@ -42,6 +42,10 @@ std::shared_ptr<QVTReportText> newText(const QString &objectId, const QVTAttribu
 // pairs listed; empty when there were none.
 QString missingRatesNote(const QVTMissingExchangeRates &missing);
 
+// The text, then the note of amounts converted without an exchange rate
+// after a blank when there were any.
+QString withMissingRatesNote(const QString &text, const QVTMissingExchangeRates &missing);
+
 // "Summary Between <start> and <end>", then the note of amounts converted
 // without an exchange rate when there were any.
 QString summaryDescription(const QDateTime &start, const QDateTime &displayEnd, const QVTMissingExchangeRates &missing);

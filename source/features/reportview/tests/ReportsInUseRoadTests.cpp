@@ -64,6 +64,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1087,6 +1088,129 @@ TEST_F(ReportsInUseTest, EveryPaneMarksAFigureThatCountsAMissingExchangeRateAsOn
             EXPECT_EQ(shown.text.toStdString(), converted.toStdString());
         EXPECT_TRUE(shown.note.isEmpty()) << shown.note.toStdString();
     }
+}
+
+// The balance sheet as a person copies it from the shown report: the
+// table's view takes Ctrl+C and leaves tab-separated rows on the clipboard.
+QStringList copiedBalanceSheet(QVTReportMultiPageView &pages)
+{
+    for (QVTReportTableView *table : pages.findChildren<QVTReportTableView *>()) {
+        if (!table->isVisible() || table->table().objectId() != QLatin1String("net_worth_table"))
+            continue;
+        QApplication::clipboard()->clear();
+        table->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+// The cells of the copied row whose title is `title`; empty when none is.
+QStringList copiedRow(const QStringList &rows, const QString &title)
+{
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(QLatin1Char('\t'));
+        if (cells.value(0) == title)
+            return cells;
+    }
+    return {};
+}
+
+// €1,000 without a EUR/USD rate count as $1,000 in the Net Worth report:
+// the figures that count them are marked, the report says why, and the
+// euro total, the dollar total and the grand total are told apart. The
+// figures are those of the document read back from disk; with the rate
+// stored every figure is plain and converted by it.
+TEST_F(ReportsInUseTest, TheNetWorthReportMarksWhatItConvertedWithoutARateAndNamesItsGrandTotal)
+{
+    Error error;
+    QVTCurrency *eur = package()->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), &error);
+    QVTPrimaryAccount *euros = package()->insertNewPrimaryAccount(
+        QStringLiteral("Euro Savings"), QVTPrimaryAccount::sourceAccountTypes().constFirst(), eur, &error);
+    ASSERT_TRUE(eur && euros) << error.localizedDescription().toStdString();
+    QVTLineItem *line = euros->insertNewTransaction(QDateTime(QDate::currentDate().addDays(-3), QTime(12, 0)));
+    line->transaction()->beginEditing();
+    line->setTransactionAmount(Decimal::fromString(QStringLiteral("1000.00")));
+    line->transaction()->orderedLineItems().at(1)->setAccount(salary);
+    line->transaction()->endEditing();
+    book(QDate::currentDate().addDays(-3), Decimal::fromString(QStringLiteral("500.00")), salary);
+    QVTReport *report = reports()->insertNewReportName(QStringLiteral("Worth"), 3, usd);
+    report->setSemanticDateOption(10);
+    save();
+
+    // What the document on disk holds: each account's balance in its own currency.
+    auto readBack = makeDocumentPackage();
+    ASSERT_TRUE(readBack->readFromURL(path, std::nullopt, &error)) << error.localizedDescription().toStdString();
+    const auto balanceOnDisk = [&](const char *name) {
+        Decimal sum;
+        if (QVTPrimaryAccount *account = readBack->primaryAccountForName(QString::fromUtf8(name)))
+            for (QVTLineItem *each : account->orderedLineItems())
+                sum = sum + each->transactionAmount();
+        return sum;
+    };
+    const Decimal inEuros = balanceOnDisk("Euro Savings");
+    const Decimal inDollars = balanceOnDisk("Checking");
+    ASSERT_EQ(inEuros.toString(), QStringLiteral("1000"));
+    const auto dollars = [&](const Decimal &amount) { return usd->currencyFormatter().stringFromNumber(amount); };
+    const auto euroText = [&](const Decimal &amount) { return eur->currencyFormatter().stringFromNumber(amount); };
+    const QString approx = QStringLiteral("\u2248 ");
+    const QString note = QStringLiteral("Some amounts were converted without an exchange rate (EUR/USD).");
+
+    controller->selectReport(report);
+    QVTReportMultiPageView *pages = waitForPages();
+    ASSERT_NE(pages, nullptr);
+    saveScreenshot(window, QStringLiteral("net-worth-missing-rate"));
+    QStringList sheet = copiedBalanceSheet(*pages);
+    ASSERT_FALSE(sheet.isEmpty()) << "no balance sheet to copy";
+    const struct
+    {
+        const char *title;
+        QString amount;
+        QString converted;
+    } withoutRate[] = {
+        {"Euro Savings", euroText(inEuros), approx + dollars(inEuros)},
+        {"Total Cash Assets - Euro", euroText(inEuros), approx + dollars(inEuros)},
+        {"TOTAL - Euro", euroText(inEuros), approx + dollars(inEuros)},
+        {"Checking", dollars(inDollars), dollars(inDollars)},
+        {"Total Cash Assets - US Dollar", dollars(inDollars), dollars(inDollars)},
+        {"TOTAL - US Dollar", dollars(inDollars), dollars(inDollars)},
+        {"GRAND TOTAL - US Dollar", QString(), approx + dollars(inDollars + inEuros)},
+    };
+    for (const auto &row : withoutRate) {
+        SCOPED_TRACE(row.title);
+        const QStringList cells = copiedRow(sheet, QString::fromUtf8(row.title));
+        ASSERT_FALSE(cells.isEmpty()) << sheet.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(cells.contains(row.converted)) << cells.join(QLatin1Char('|')).toStdString();
+        if (!row.amount.isNull())
+            EXPECT_TRUE(cells.contains(row.amount)) << cells.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(sheet.last().section(QLatin1Char('\t'), 0, 0), QStringLiteral("GRAND TOTAL - US Dollar"));
+    EXPECT_EQ(sheet.filter(QStringLiteral("TOTAL - US Dollar")).size(), 2) << "the dollar total and the grand total";
+    // The report says why, on its page as printed.
+    interaction.savePath = home.path(QStringLiteral("net-worth-missing-rate.pdf"));
+    ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
+    // The page's text breaks lines where it likes: compared without blanks.
+    const auto unspaced = [](QString text) { return text.remove(QLatin1Char(' ')); };
+    const QString printed = firstPageText(interaction.savePath);
+    EXPECT_TRUE(unspaced(printed).contains(unspaced(note))) << printed.toStdString();
+
+    // With the rate stored the report reloads plain: €1,000 at 1.5 are $1,500.
+    QVTCurrencyExchangeRate::insertNewCurrencyExchangeRateFrom(QStringLiteral("EUR"), QStringLiteral("USD"),
+                                                               Decimal::fromString(QStringLiteral("1.5")),
+                                                               package()->managedObjectContext());
+    save();
+    const Decimal converted = inEuros * Decimal::fromString(QStringLiteral("1.5"));
+    ASSERT_TRUE(waitFor([&] {
+        QVTReportMultiPageView *shown = waitForPages();
+        sheet = shown ? copiedBalanceSheet(*shown) : QStringList();
+        return copiedRow(sheet, QStringLiteral("Euro Savings")).contains(dollars(converted));
+    })) << sheet.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(sheet.join(QLatin1Char('\n')).contains(QChar(0x2248))) << sheet.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(copiedRow(sheet, QStringLiteral("GRAND TOTAL - US Dollar")).contains(dollars(inDollars + converted)))
+        << sheet.join(QLatin1Char('\n')).toStdString();
+    interaction.savePath = home.path(QStringLiteral("net-worth-with-rate.pdf"));
+    ASSERT_TRUE(choose(QStringLiteral("File"), QStringLiteral("Export as PDF…")));
+    EXPECT_FALSE(unspaced(firstPageText(interaction.savePath)).contains(unspaced(note)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CVLOFXSetupAccountWriter.h"
 #include "import/settings/AccountImportAttributes.h"
 #include "onlinebanking/settings/OFXSettings.h"
+#include "primary/QVTAccountsPackageMigration.h"
 #include "request/QVTOFXRequest.h"
 
 #include "SecretServiceSession.h"
@@ -227,6 +228,28 @@ TEST_F(OFXSetupSaveTest, DownloadOfAllTakesValidSetupsWhoseAccountsRemain)
     EXPECT_EQ(info.value(QStringLiteral("requestType")), QVariant(2));
     EXPECT_FALSE(info.contains(QStringLiteral("accountTypeString")));
     EXPECT_EQ(info.value(QStringLiteral("username")), QVariant(QStringLiteral("kept")));
+}
+
+// The document's client id is the unique id of its attributes record: the
+// same at every ask and in the document read back from disk. A document
+// whose settings hold the id an earlier build made goes on sending that
+// one, which its banks know.
+TEST_F(OFXSetupTest, TheDocumentsClientIdIsTheUniqueIdOfItsAttributesRecord)
+{
+    const QString id = CVLOFXDocumentActions::clientUIDForPackage(package.get());
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(CVLOFXDocumentActions::clientUIDForPackage(package.get()), id);
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    auto readBack = makeDocumentPackage();
+    ASSERT_TRUE(readBack->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
+    const QList<mirvo::ManagedObject *> attributes = qvtAllDocumentAttributes(readBack.get());
+    ASSERT_EQ(attributes.size(), 1);
+    EXPECT_EQ(attributes.first()->stringValue(QStringLiteral("uniqueID")), id);
+    EXPECT_EQ(CVLOFXDocumentActions::clientUIDForPackage(readBack.get()), id);
+
+    readBack->setSettingsObject(QStringLiteral("EARLIER-BUILD-ID"), QStringLiteral("OFXClientUID"));
+    EXPECT_EQ(CVLOFXDocumentActions::clientUIDForPackage(readBack.get()), QStringLiteral("EARLIER-BUILD-ID"));
 }
 
 // The whole sign-on against an HTTPS bank on 127.0.0.1.

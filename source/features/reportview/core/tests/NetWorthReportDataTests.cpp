@@ -24,6 +24,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+using mirvo::Decimal;
+
 namespace {
 
 class FixedParameters : public QVTNetWorthReportDataSource
@@ -288,7 +290,9 @@ TEST_F(NetWorthReportDataTest, AnotherCurrencyMakesCurrencyTotalsAndAGrandTotal)
     const QStringList titles = sheetTitles();
     EXPECT_TRUE(titles.contains(QStringLiteral("TOTAL - US Dollar")));
     EXPECT_TRUE(titles.contains(QStringLiteral("TOTAL - Euro")));
-    EXPECT_EQ(titles.last(), QStringLiteral("TOTAL - US Dollar"));
+    // The grand total is not the dollar accounts' own total: it says so.
+    EXPECT_EQ(titles.last(), QStringLiteral("GRAND TOTAL - US Dollar"));
+    EXPECT_EQ(titles.count(QStringLiteral("TOTAL - US Dollar")), 1);
     EXPECT_EQ(data.netWorthSummaryInfos().last().convertedAmount, D("160"));
     QVTReportTable table(QStringLiteral("net_worth_table"));
     EXPECT_EQ(data.numberOfColumnsInReportTable(table), 3u);
@@ -308,6 +312,108 @@ TEST_F(NetWorthReportDataTest, AMissingRateCountsAsOneAndIsLogged)
     data.netWorthSummaryInfos();
     EXPECT_TRUE(data.log().contains(QStringLiteral("didn't find ex. rate conversion from EUR to USD, using one")));
 }
+
+// How €50 beside $100 reach a dollar report, by what the document holds of
+// a EUR/USD rate, and which figures say that they rest on a missing one.
+struct RateCase
+{
+    const char *name;
+    const char *from; // the stored rate's currencies and value; none when null
+    const char *to;
+    const char *rate;
+    const char *converted; // the €50 in dollars, worked out by hand
+    bool missing;
+};
+
+void PrintTo(const RateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NetWorthRateTest : public NetWorthReportDataTest, public ::testing::WithParamInterface<RateCase>
+{
+};
+
+TEST_P(NetWorthRateTest, ConvertedFiguresAreMarkedExactlyWhereAMissingRateCounts)
+{
+    const RateCase &c = GetParam();
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"), 0);
+    QVTPrimaryAccount *giro = account(QStringLiteral("Giro"), 0, eur);
+    book(checking, dayAt(2021, 2, 1), "100");
+    book(giro, dayAt(2021, 2, 1), "50");
+    if (c.from)
+        addRate(c.from, c.to, c.rate);
+    parameters.accounts = {checking, giro};
+    load();
+
+    const auto dollars = [&](const Decimal &amount) {
+        const QString text = usd->currencyFormatter().stringFromNumber(amount);
+        return c.missing ? QStringLiteral("\u2248 ") + text : text;
+    };
+    const Decimal converted = D(c.converted);
+    const Decimal total = D("100") + converted;
+    EXPECT_EQ(data.cashAssets().back(), total);
+    struct Expected
+    {
+        QString title;
+        QString converted;
+    };
+    const QList<Expected> marked{
+        {QStringLiteral("Giro"), dollars(converted)},
+        {QStringLiteral("Total Cash Assets - Euro"), dollars(converted)},
+        {QStringLiteral("TOTAL - Euro"), dollars(converted)},
+        {QStringLiteral("GRAND TOTAL - US Dollar"), dollars(total)},
+    };
+    const QString plainHundred = usd->currencyFormatter().stringFromNumber(D("100"));
+    const QList<Expected> plain{
+        {QStringLiteral("Checking"), plainHundred},
+        {QStringLiteral("Total Cash Assets - US Dollar"), plainHundred},
+        {QStringLiteral("TOTAL - US Dollar"), plainHundred},
+    };
+    const QList<QVTNetWorthSummaryInfo> &sheet = data.netWorthSummaryInfos();
+    const auto row = [&](const QString &title) -> const QVTNetWorthSummaryInfo * {
+        for (const QVTNetWorthSummaryInfo &each : sheet)
+            if (each.title == title)
+                return &each;
+        return nullptr;
+    };
+    for (const QList<Expected> &rows : {marked, plain})
+        for (const Expected &expected : rows) {
+            SCOPED_TRACE(expected.title.toStdString());
+            const QVTNetWorthSummaryInfo *shown = row(expected.title);
+            ASSERT_NE(shown, nullptr) << sheetTitles().join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(shown->formattedConvertedAmount, expected.converted);
+        }
+    EXPECT_EQ(row(QStringLiteral("GRAND TOTAL - US Dollar"))->convertedAmount, total);
+    EXPECT_EQ(sheet.last().title, QStringLiteral("GRAND TOTAL - US Dollar"));
+
+    // One type holds both accounts: its slice counts the euros too.
+    QVTReportPieChart assets(QLatin1String(QVTNetWorthReportData::kAssetsPieId));
+    ASSERT_EQ(data.reportPieChartSliceCount(assets), 1u);
+    EXPECT_TRUE(data.reportPieChartLegendForSliceIndex(assets, 0).endsWith(QStringLiteral(" ") + dollars(total)))
+        << data.reportPieChartLegendForSliceIndex(assets, 0).toStdString();
+
+    // The report says why; the copied sheet keeps the marks.
+    QVTReportCoordinator coordinator;
+    const auto subtitle = std::dynamic_pointer_cast<QVTReportText>(
+        data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("report_subtitle")));
+    ASSERT_TRUE(subtitle);
+    const QString note = QStringLiteral("Some amounts were converted without an exchange rate (EUR/USD).");
+    EXPECT_EQ(subtitle->textStorage().string().endsWith(QStringLiteral(" ") + note), c.missing)
+        << subtitle->textStorage().string().toStdString();
+    EXPECT_EQ(data.balanceSheetCopyText().contains(QChar(0x2248)), c.missing);
+    EXPECT_EQ(data.netWorthText().contains(QChar(0x2248)), c.missing) << data.netWorthText().toStdString();
+    EXPECT_EQ(!data.missingRates().isEmpty(), c.missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, NetWorthRateTest,
+    ::testing::Values(RateCase{"no rate", nullptr, nullptr, nullptr, "50", true},
+                      RateCase{"a stored rate", "EUR", "USD", "1.2", "60", false},
+                      RateCase{"only the reverse rate", "USD", "EUR", "0.8", "62.5", false},
+                      // A reverse rate of zero converts to nothing: marked, not counted at 1.
+                      RateCase{"a zero reverse rate", "USD", "EUR", "0", "0", true}),
+    [](const ::testing::TestParamInfo<RateCase> &info) { return std::to_string(info.index); });
 
 TEST_F(NetWorthReportDataTest, PiesAddCashAndSecuritiesOfATypeOnlyOnTheSameSide)
 {
