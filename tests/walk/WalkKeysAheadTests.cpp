@@ -6,7 +6,10 @@
 
 #include "WalkHarness.h"
 
+#include "QVTHelpBook.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QProcessEnvironment>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -25,8 +30,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace walk;
 
@@ -108,10 +116,11 @@ class KeysRoad
 public:
     explicit KeysRoad(const QString &road) : walk(road) { }
 
-    bool open(const QString &account = QStringLiteral("Checking"))
+    // `prepare` changes the copy before it opens (through the probe).
+    bool open(const QString &account = QStringLiteral("Checking"), const std::function<bool(const QString &)> &prepare = {})
     {
         package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        if (!copyPackage(knownStatePackage(), package))
+        if (!copyPackage(knownStatePackage(), package) || (prepare && !prepare(package)))
             return false;
         walk.start({package});
         window = walk.waitForDocumentWindow(QStringLiteral("Household"));
@@ -421,6 +430,9 @@ TEST(WalkKeysAheadTest, ReturnOnTheFirstStartGoesOnWithTheChoiceAndSetsUpAccount
     }
     ASSERT_EQ(radio, empty);
     EXPECT_TRUE(empty->isChecked());
+    // Its "?" is a Tab stop too; Tab round again to the chosen way.
+    ASSERT_TRUE(tabTo(assistant, QStringLiteral("helpButton")));
+    ASSERT_TRUE(tabTo(assistant, QStringLiteral("option0")));
     const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Keys.mirvo"));
     {
         WindowWatch save(QStringLiteral("Save New Document"), [&saved](QWidget *dialog) {
@@ -560,4 +572,112 @@ TEST(WalkKeysAheadTest, TheRegistersContextMenuOpensByKeysOnTheSelectedRow)
         ASSERT_EQ(removed.size(), 1) << removed.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(removed.first().contains(payee)) << "Delete acts on the selected row, not the menu's earlier one";
     }
+}
+
+// Every control has a keyboard road: Ctrl+F (the platform's Find key) puts
+// the keys in the toolbar's search field; Tab reaches the toolbar's New
+// Account and the report's zoom controls; Back and Forward have the
+// browser's keys.
+TEST(WalkKeysAheadTest, FindTheToolbarAndTheReportsControlsHaveKeyboardRoads)
+{
+    KeysRoad road(QStringLiteral("keys-ahead-roads"));
+    ASSERT_TRUE(road.open(QStringLiteral("Checking"), [](const QString &package) {
+        return askProbeAll({QJsonObject{{QStringLiteral("op"), QStringLiteral("doc.addReport")},
+                                        {QStringLiteral("path"), package}, {QStringLiteral("name"), QStringLiteral("Spending")},
+                                        {QStringLiteral("type"), 1}, {QStringLiteral("currency"), QStringLiteral("USD")}}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    }));
+    QMainWindow *window = road.window;
+    road.table->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_F, Qt::ControlModifier, 100);
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->objectName().toStdString(), "searchField") << "Ctrl+F puts the keys in the search field";
+    for (const QKeySequence &find : QKeySequence::keyBindings(QKeySequence::Find)) {
+        road.table->setFocus(Qt::TabFocusReason);
+        QTest::keySequence(road.table, find);
+        pause(100);
+        EXPECT_EQ(focused() ? focused()->objectName().toStdString() : std::string(), "searchField") << find.toString().toStdString();
+    }
+    road.walk.shot(QStringLiteral("find"), window);
+
+    // Tab from the source list, once round the window: every stop noted.
+    const auto stopsOfTab = [&](int tabs) {
+        QStringList stops;
+        Walk::sourceList(window)->setFocus(Qt::TabFocusReason);
+        for (int tab = 0; tab < tabs; ++tab) {
+            pressKey(Qt::Key_Tab, Qt::NoModifier, 15);
+            if (QWidget *at = focused()) {
+                const QString name = at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className())
+                                                                 : at->objectName();
+                stops.append(qobject_cast<QAbstractButton *>(at) && !qobject_cast<QAbstractButton *>(at)->text().isEmpty()
+                                 ? name + QLatin1Char('=') + qobject_cast<QAbstractButton *>(at)->text()
+                                 : name);
+            }
+        }
+        return stops;
+    };
+    const QStringList registerStops = stopsOfTab(60);
+    EXPECT_TRUE(registerStops.filter(QStringLiteral("=New Account")).size() > 0)
+        << "Tab reaches the toolbar's New Account: " << registerStops.join(QStringLiteral(", ")).toStdString();
+
+    // A report: its zoom controls are Tab stops.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
+    ASSERT_TRUE(waitForShownChild<QWidget>(window, QStringLiteral("zoomIn"), 10000)) << "the report shows";
+    const QStringList reportStops = stopsOfTab(40);
+    road.walk.shot(QStringLiteral("report"), window);
+    // Actual Size is off at actual size (a disabled control is no stop): its key below.
+    for (const char *control : {"zoomOut", "zoomIn", "zoomToFit"})
+        EXPECT_FALSE(reportStops.filter(QRegularExpression(QStringLiteral("^%1(=|$)").arg(QString::fromLatin1(control)))).isEmpty())
+            << control << " is a Tab stop: " << reportStops.join(QStringLiteral(", ")).toStdString();
+    QWidget *view = waitForShownChild<QWidget>(window, QStringLiteral("QVTReportView"));
+    ASSERT_TRUE(view);
+    for (const auto &[name, keys] :
+         {std::pair{"backAction", QKeySequence::keyBindings(QKeySequence::Back)},
+          std::pair{"forwardAction", QKeySequence::keyBindings(QKeySequence::Forward)},
+          std::pair{"actualSizeAction", QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_0)}}}) {
+        auto *action = view->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_EQ(action->shortcuts(), keys) << name;
+    }
+}
+
+// Help > Mirvo Help on a computer without a web browser (in German): one
+// sentence says so, in the interface's language.
+TEST(WalkKeysAheadTest, DISABLED_HelpWithoutABrowserSaysSo)
+{
+    KeysRoad road(QStringLiteral("keys-ahead-no-browser"));
+    ASSERT_TRUE(road.open());
+    // The menu item by its German title, as a German user finds it.
+    QAction *help = nullptr;
+    for (QAction *menu : road.window->menuBar()->actions())
+        if (menu->menu())
+            for (QAction *item : menu->menu()->actions())
+                if (item->shortcuts().contains(QKeySequence(QKeySequence::HelpContents)))
+                    help = item;
+    ASSERT_TRUE(help) << "Help > Mirvo Help";
+    EXPECT_NE(help->text().remove(QLatin1Char('&')).toStdString(), "Mirvo Help") << "the German run shows German";
+    QString said;
+    WindowWatch alert(QStringLiteral("#noBrowserAlert"), [&](QWidget *box) {
+        road.walk.shot(QStringLiteral("no-browser"), box);
+        said = qobject_cast<QMessageBox *>(box)->text();
+        closeAsCancelled(box);
+    });
+    road.window->activateWindow();
+    pressKey(Qt::Key_F1, Qt::NoModifier, 100);
+    ASSERT_TRUE(waitFor([&] { return alert.answered(); }, 5000)) << "F1 without a browser says so";
+    EXPECT_EQ(said, QVTHelpBook::noBrowserSentence());
+    EXPECT_NE(said.toStdString(), "Mirvo Help could not be opened because no web browser was found on this computer.");
+    EXPECT_EQ(said.count(QLatin1Char('.')), 1) << "one sentence: " << said.toStdString();
+}
+
+TEST(WalkKeysAheadTest, HelpWithoutABrowserSaysSoInGerman)
+{
+    QProcessEnvironment noBrowser = germanSession();
+    const QString empty = QDir(homePath()).filePath(QStringLiteral("no-programs"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    noBrowser.insert(QStringLiteral("PATH"), empty);
+    noBrowser.insert(QStringLiteral("BROWSER"), QString());
+    noBrowser.insert(QStringLiteral("DEFAULT_BROWSER"), QString());
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkKeysAheadTest.DISABLED_HelpWithoutABrowserSaysSo"), noBrowser));
 }
