@@ -202,10 +202,16 @@ enum class Typing { PostedAtOnce, ToTheFocusFast };
 void typeFast(QWidget *field, const QList<int> &keys, Typing typing)
 {
     for (const int key : keys) {
-        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString(QChar(key));
         if (typing == Typing::PostedAtOnce) {
-            QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-            QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+            // Queued all at once and delivered in one pass, each from the
+            // keyboard to whatever has the keys by then, as the window
+            // system's queued keys are.
+            const QPointer<QWidget> typedIn(field);
+            QTimer::singleShot(0, qApp, [typedIn, key] {
+                QWidget *target = focused() ? focused() : typedIn.data();
+                if (target)
+                    QTest::keyClick(target, Qt::Key(key));
+            });
         } else {
             QWidget *target = focused() ? focused() : field;
             QTest::keyClick(target, Qt::Key(key), Qt::NoModifier);

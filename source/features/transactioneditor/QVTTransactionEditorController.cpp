@@ -359,11 +359,11 @@ bool QVTTransactionEditorController::eventFilter(QObject *watched, QEvent *event
         return handleUndoKey(widget, event);
     if (!originalItem())
         return false;
-    if (m_warningBox) {
+    if (m_warningBox && event->spontaneous() && (type == QEvent::KeyPress || type == QEvent::InputMethod)) {
         // Typed on before the warning showed: kept, in order, for the
         // field once Edit answers it; no key of them answers the warning.
-        if (type == QEvent::KeyPress || type == QEvent::InputMethod)
-            m_typedOn.append(std::shared_ptr<QEvent>(event->clone()));
+        // (A key a control sends on, as a completion list does, is not typed.)
+        m_typedOn.append(std::shared_ptr<QEvent>(event->clone()));
         return true;
     }
     // -- QVTTransactionEditorDetailsBinder: in the details table only what
@@ -374,6 +374,8 @@ bool QVTTransactionEditorController::eventFilter(QObject *watched, QEvent *event
     using TableEvent = QVTTransactionEditorDetailsBinder::TableEvent;
     if (tableEvent == TableEvent::Browses || (tableEvent == TableEvent::Elsewhere && !isEditingEvent(widget, event)))
         return false;
+    if (m_warningBox)
+        return true;
     const std::optional<QVTTransactionEditorAlertState> due = warningDue();
     if (tableEvent == TableEvent::ClickOpensCell) {
         // Editing puts the copy's lines in the table: the click itself
