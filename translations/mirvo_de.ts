@@ -2230,6 +2230,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Passwort:</translation>
         </message>
         <message>
+            <source>Mirvo Help could not be opened because no web browser was found on this computer.</source>
+            <translation>Die Mirvo-Hilfe konnte nicht geöffnet werden, weil auf diesem Computer kein Webbrowser gefunden wurde.</translation>
+        </message>
+        <message>
+            <source>Find</source>
+            <translation>Suchen</translation>
+        </message>
+        <message>
             <source>Paste</source>
             <translation>Einsetzen</translation>
         </message>
@@ -6080,6 +6088,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Page Setup…</source>
             <translation>Seite einrichten …</translation>
+        </message>
+        <message>
+            <source>Find</source>
+            <translation>Suchen</translation>
         </message>
         <message>
             <source>Paste</source>

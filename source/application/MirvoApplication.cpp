@@ -15,6 +15,8 @@
 #include "runloop/OperationQueue.h"
 #include "support/QVTMKeysReturnOnClose.h"
 #include "support/QVTMTabLeavesItemViews.h"
+#include "support/QVTMContextMenuKey.h"
+#include "support/QVTMTypingPause.h"
 #include "QVTMigrationWarningsWindowController.h" // -- document migration: the repair log window
 
 #include <QApplication>
@@ -49,6 +51,8 @@ MirvoApplication::MirvoApplication(QVTSingleInstance &instance, const QStringLis
     QVTPackageFileDialogs::installApplicationWide();
     QVTMTabLeavesItemViews::installApplicationWide();
     QVTMKeysReturnOnClose::installApplicationWide();
+    QVTMTypingPause::installApplicationWide();
+    QVTMContextMenuKey::installApplicationWide();
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation

@@ -718,6 +718,9 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(edit, "Paste", "paste:", QKeySequence::Paste);
     add(edit, "Delete", "delete:");
     edit->addSeparator();
+    // Into the toolbar's search field, with what it holds chosen.
+    add(edit, "Find", "performFindPanelAction:", QKeySequence::Find);
+    edit->addSeparator();
     add(edit, "Preferences…", "openPreferences:", QKeySequence::Preferences);
 
     QMenu *view = bar->addMenu(qvtLocalizedString(QStringLiteral("&View")));
@@ -844,6 +847,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
         toolbar->insertAction(first, download);
         m_router->routeAction(newAccount, QStringLiteral("makeNewAccount:"), true);
         m_router->routeAction(download, QStringLiteral("directDownloadTransactions:"), true);
+        // A toolbar's buttons take no keys of their own; these are reached by Tab.
+        for (QAction *item : {newAccount, download})
+            if (QWidget *button = toolbar->widgetForAction(item))
+                button->setFocusPolicy(Qt::TabFocus);
     }
 
     // Each menu's titles get mnemonics of their own in the language they are shown in.

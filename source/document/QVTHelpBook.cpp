@@ -3,6 +3,9 @@
 #include "base/QVTFLogging.h"
 #include "defaults/UserDefaults.h"
 
+#include "QVTSheetMessageBox.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QUrlQuery>
 
@@ -33,13 +36,24 @@ QUrl searchURL(const QString &text)
     return search;
 }
 
+QString noBrowserSentence()
+{
+    return qvtLocalizedString(
+        QStringLiteral("Mirvo Help could not be opened because no web browser was found on this computer."));
+}
+
 void search(const QString &text)
 {
     const QUrl page = searchURL(text);
-    if (pageOpener())
+    if (pageOpener()) {
         pageOpener()(page);
-    else
-        QDesktopServices::openUrl(page);
+        return;
+    }
+    if (QDesktopServices::openUrl(page))
+        return;
+    QMessageBox *box = qvtMakeSheetMessageBox(QApplication::activeWindow(), QMessageBox::Information, noBrowserSentence(), {});
+    box->setObjectName(QStringLiteral("noBrowserAlert"));
+    box->open();
 }
 
 } // namespace QVTHelpBook

@@ -14,8 +14,10 @@ inline constexpr auto kServerURLKey = "QVTHelpMenuItemsServerURL";
 
 // The server's search page for the text (localized first).
 QUrl searchURL(const QString &text);
-// Opens that page in the browser.
+// Opens that page in the browser; without one, says so in a sentence.
 void search(const QString &text);
+// That sentence.
+QString noBrowserSentence();
 // Where pages open (tests watch them); null: the desktop's browser.
 void setPageOpener(std::function<void(const QUrl &page)> opener);
 

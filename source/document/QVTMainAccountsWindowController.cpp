@@ -79,19 +79,57 @@ QVTResponder *QVTMainAccountsWindow::windowResponder() const
     return m_controller.data();
 }
 
+QList<QWidget *> QVTMainAccountsWindow::toolbarKeyViews() const
+{
+    QList<QWidget *> stops;
+    if (const auto *toolbar = findChild<QToolBar *>(QStringLiteral("mainToolbar")); toolbar && toolbar->isVisible())
+        for (QWidget *control : toolbar->findChildren<QWidget *>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled()
+                && !control->focusProxy())
+                stops.append(control);
+    // As they stand, left to right.
+    std::sort(stops.begin(), stops.end(), [](const QWidget *a, const QWidget *b) {
+        return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+    });
+    return stops;
+}
+
 bool QVTMainAccountsWindow::focusNextPrevChild(bool next)
 {
     // One Tab from the source list reaches the content, whatever was made
-    // in between; Shift+Tab from there goes back.
+    // in between; Shift+Tab from there goes back. The round ends in the
+    // toolbar, left to right, and begins again at the source list.
     if (m_controller && m_controller->sourceList()) {
         QWidget *focus = QApplication::focusWidget();
         QTreeView *list = m_controller->sourceList();
-        if (next && focus && (focus == list || list->isAncestorOf(focus)) && m_controller->focusContent())
+        const QList<QWidget *> toolbar = toolbarKeyViews();
+        const bool inList = focus && (focus == list || list->isAncestorOf(focus));
+        if (const qsizetype at = toolbar.indexOf(focus); at >= 0) {
+            if (next && at + 1 < toolbar.size())
+                toolbar.at(at + 1)->setFocus(Qt::TabFocusReason);
+            else if (next)
+                list->setFocus(Qt::TabFocusReason);
+            else if (at > 0)
+                toolbar.at(at - 1)->setFocus(Qt::BacktabFocusReason);
+            else
+                return QMainWindow::focusNextPrevChild(next);
             return true;
+        }
+        if (next && inList && m_controller->focusContent())
+            return true;
+        if (!next && inList && !toolbar.isEmpty()) {
+            toolbar.last()->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
         if (!next && focus && focus == m_controller->contentKeyView()) {
             list->setFocus(Qt::BacktabFocusReason);
             return true;
         }
+        const bool moved = QMainWindow::focusNextPrevChild(next);
+        QWidget *now = QApplication::focusWidget();
+        if (moved && next && !toolbar.isEmpty() && now && (now == list || list->isAncestorOf(now)))
+            toolbar.first()->setFocus(Qt::TabFocusReason);
+        return moved;
     }
     return QMainWindow::focusNextPrevChild(next);
 }
@@ -802,6 +840,7 @@ const QStringList kWindowActions = {
     QStringLiteral("exportDocumentAsPDF:"),
     QStringLiteral("importFromWebsite:"),          QStringLiteral("directDownloadTransactionsForSelectedAccount:"),
     QStringLiteral("runPageLayout:"),              QStringLiteral("pageMargins:"), // page margins
+    QStringLiteral("performFindPanelAction:"),
 };
 
 // Commands whose subsystems are not there yet: they stay disabled until
@@ -839,6 +878,8 @@ bool QVTMainAccountsWindowController::validateAction(const QString &action, bool
         return loaded && m_currentViewController && m_currentViewController->canPrintContent();
     if (action == QStringLiteral("runPageLayout:") || action == QStringLiteral("pageMargins:")) // page margins
         return loaded;
+    if (action == QStringLiteral("performFindPanelAction:")) // the toolbar's search field
+        return m_searchField && m_searchField->isVisible() && canSearch();
     if (action == QStringLiteral("delete:"))
         // Only while the list itself has the focus: elsewhere Delete belongs to the focused view.
         return loaded && sourceList() && sourceList()->hasFocus() && m_sourceListController->canDeleteChosenItem();
@@ -883,6 +924,10 @@ void QVTMainAccountsWindowController::performAction(const QString &action, QObje
         m_sourceListController->deleteSelectedAccounts();
     else if (action == QStringLiteral("showChildAccountWindow:"))
         m_sourceListController->showChildAccountWindow();
+    else if (action == QStringLiteral("performFindPanelAction:")) {
+        m_searchField->setFocus(Qt::ShortcutFocusReason);
+        m_searchField->selectAll();
+    }
     else if (action == QStringLiteral("directDownloadTransactionsForSelectedAccount:")) // -- online banking
         document()->onlineBankingResponder()->performAction(QStringLiteral("downloadTransactionsForAccount:"), sender);
     else if (action == QStringLiteral("showAccountEditor:"))

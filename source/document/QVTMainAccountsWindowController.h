@@ -45,6 +45,8 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    // The toolbar's controls that Tab stops at, left to right.
+    QList<QWidget *> toolbarKeyViews() const;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -48,9 +48,6 @@ QMessageBox *presentMissingAddress(const QString &sentence, QWidget *window)
     if (canOpenPreferences()) {
         open = box->addButton(qvtLocalizedString(QString::fromUtf8("Open Preferences…")), QMessageBox::AcceptRole);
         open->setObjectName(QStringLiteral("openOnlinePreferencesButton"));
-        // Beside a step's own buttons: Return stays the step's forward key
-        // even when the keys are on this one.
-        open->setAutoDefault(false);
     }
     QPushButton *ok = box->addButton(qvtLocalizedString(QStringLiteral("OK")), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -80,9 +77,6 @@ QVTMissingAddressNotice::QVTMissingAddressNotice(const QString &sentence, std::f
     if (canOpenPreferences()) {
         auto *open = new QPushButton(qvtLocalizedString(QString::fromUtf8("Open Preferences…")));
         open->setObjectName(QStringLiteral("openOnlinePreferencesButton"));
-        // Beside a step's own buttons: Return stays the step's forward key
-        // even when the keys are on this one.
-        open->setAutoDefault(false);
         layout->addWidget(open, 0, Qt::AlignTop);
         connect(open, &QPushButton::clicked, this, [] { openPreferences(); });
     }

@@ -45,6 +45,7 @@ const std::vector<CommandRow> &commandTable()
         {"Edit/Copy", "register", E::Enabled, ""},
         {"Edit/Paste", "Checking", E::Enabled, ""}, // the register answers; Cut left a transaction to paste
         {"Edit/Delete", "Checking", E::Window, "delete the account named \"Checking\""},
+        {"Edit/Find", "Checking", E::Enabled, ""},
         {"Edit/Preferences…", "Checking", E::Window, "Preferences"},
 
         // --- View

@@ -126,13 +126,19 @@ public:
         pause(30);
         line->selectAll();
         QTest::keyClicks(line, text.left(1));
-        pause(150);
-        for (QWidget *each : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()
-                && box->objectName() == QStringLiteral("beginEditingWarning"))
-                for (QAbstractButton *button : box->buttons())
-                    if (button->text() == QStringLiteral("Edit"))
-                        QTest::mouseClick(button, Qt::LeftButton);
+        // The warning shows once the keys rest.
+        QMessageBox *warning = nullptr;
+        waitFor([&] {
+            for (QWidget *each : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()
+                    && box->objectName() == QStringLiteral("beginEditingWarning"))
+                    warning = box;
+            return warning != nullptr;
+        }, 2000);
+        if (warning)
+            for (QAbstractButton *button : warning->buttons())
+                if (button->text() == QStringLiteral("Edit"))
+                    QTest::mouseClick(button, Qt::LeftButton);
         pause(150);
         for (const QChar c : text.mid(1)) {
             QTest::keyClicks(field(name), QString(c));
@@ -266,6 +272,14 @@ QMessageBox *beginEditingWarning(QWidget *window)
         if (box->isVisible())
             return box;
     return nullptr;
+}
+
+// The warning once it shows (it waits for the keys to rest); null when it never does.
+QMessageBox *awaitBeginEditingWarning(QWidget *window, int timeoutMs = 2000)
+{
+    QMessageBox *shown = nullptr;
+    waitFor([&] { return (shown = beginEditingWarning(window)) != nullptr; }, timeoutMs);
+    return shown;
 }
 
 bool answer(QMessageBox *box, const QString &button)
@@ -411,8 +425,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     // Cancel leaves the field as it was.
     debit->selectAll();
     QTest::keyClick(debit, Qt::Key_5);
-    pause(150);
-    QMessageBox *warning = beginEditingWarning(window);
+    QMessageBox *warning = awaitBeginEditingWarning(window);
     ASSERT_TRUE(warning) << "the first key asks";
     EXPECT_EQ(warning->text(), QStringLiteral("Edit Cleared Transaction"));
     EXPECT_EQ(warning->windowModality(), Qt::WindowModal);
@@ -429,8 +442,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     pause(50);
     debit->selectAll();
     QTest::keyClick(debit, Qt::Key_1);
-    pause(150);
-    warning = beginEditingWarning(window);
+    warning = awaitBeginEditingWarning(window);
     ASSERT_TRUE(warning);
     ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
     pause(150);
@@ -448,8 +460,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     pause(50);
     payee->end(false);
     QTest::keyClick(payee, Qt::Key_U);
-    pause(150);
-    warning = beginEditingWarning(window);
+    warning = awaitBeginEditingWarning(window);
     ASSERT_TRUE(warning) << "a cleared transaction asks again for its next edit";
     ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
     pause(150);
@@ -722,8 +733,7 @@ TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
     pause(50);
     EXPECT_EQ(date->selectedText(), date->text());
     QTest::keyClick(date, Qt::Key_1);
-    pause(150);
-    if (QMessageBox *warning = beginEditingWarning(window))
+    if (QMessageBox *warning = awaitBeginEditingWarning(window, 600))
         ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
     pause(150);
     for (const QChar c : QStringLiteral("/5/24")) {

@@ -34,6 +34,8 @@ QVTRegisterContextMenu::QVTRegisterContextMenu(QVTTransactionTableView *table) :
     add("New Scheduled Transactions from Selection", "makeScheduledTransactionsFromSelection:");
     m_menu = menu;
     table->viewport()->installEventFilter(this);
+    // The context-menu key reaches the table itself, not its viewport.
+    table->installEventFilter(this);
 }
 
 void QVTRegisterContextMenu::prepareForRow(int row)
@@ -50,17 +52,48 @@ void QVTRegisterContextMenu::clearClickedRow()
         m_table->setClickedRow(-1);
 }
 
-bool QVTRegisterContextMenu::eventFilter(QObject *watched, QEvent *event)
+int QVTRegisterContextMenu::selectedRow() const
 {
-    if (event->type() != QEvent::ContextMenu || !m_table || watched != m_table->viewport())
-        return QObject::eventFilter(watched, event);
-    auto *contextEvent = static_cast<QContextMenuEvent *>(event);
-    prepareForRow(m_table->rowAt(contextEvent->pos().y()));
+    const QItemSelectionModel *selection = m_table->selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), current.parent()))
+        return current.row();
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.last().row();
+}
+
+void QVTRegisterContextMenu::openFor(int row, const QPoint &globalPosition)
+{
+    prepareForRow(row);
     QPointer<QVTRegisterContextMenu> alive(this);
-    m_menu->exec(contextEvent->globalPos());
+    m_menu->exec(globalPosition);
     // A command may have ended the register while the menu was open.
     if (alive)
         clearClickedRow();
+}
+
+bool QVTRegisterContextMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ContextMenu || !m_table || !m_menu
+        || (watched != m_table->viewport() && watched != m_table))
+        return QObject::eventFilter(watched, event);
+    auto *contextEvent = static_cast<QContextMenuEvent *>(event);
+    if (contextEvent->reason() == QContextMenuEvent::Mouse) {
+        openFor(m_table->rowAt(m_table->viewport()->mapFromGlobal(contextEvent->globalPos()).y()),
+                contextEvent->globalPos());
+    } else {
+        // From the keyboard: on the selected row, below its top edge, not
+        // where the pointer happens to be.
+        const int row = selectedRow();
+        QPoint at(m_table->viewport()->width() / 4, 0);
+        if (row >= 0) {
+            m_table->scrollTo(m_table->model()->index(row, 0));
+            at.setY(m_table->rowViewportPosition(row) + std::min(m_table->rowHeight(row), 24));
+        }
+        openFor(row, m_table->viewport()->mapToGlobal(at));
+    }
     event->accept();
     return true;
 }

@@ -76,6 +76,8 @@ QModelIndex QVTTransactionTableView::moveCursor(CursorAction cursorAction, Qt::K
 
 void QVTTransactionTableView::keyPressEvent(QKeyEvent *event)
 {
+    // A key acts on the selection, never on a row a menu was opened on.
+    m_clickedRow = -1;
     // Delete and Backspace delete the selected transactions, asking first as
     // the menu's Delete Transaction does.
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
@@ -102,8 +104,9 @@ void QVTTransactionTableView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    if (event->button() == Qt::RightButton)
-        m_clickedRow = row;
+    // Only a right press names a row for the context menu; any other press
+    // lets an earlier one go.
+    m_clickedRow = event->button() == Qt::RightButton ? row : -1;
     // -- register drag and drop
     m_pressPosition = point.toPoint();
     QTableView::mousePressEvent(event);
@@ -162,12 +165,6 @@ void QVTTransactionTableView::wheelEvent(QWheelEvent *event)
     QTableView::wheelEvent(event);
     if (verticalScrollBar()->value() != before && scrolledByUser)
         scrolledByUser();
-}
-
-void QVTTransactionTableView::contextMenuEvent(QContextMenuEvent *event)
-{
-    m_clickedRow = rowAt(event->pos().y());
-    QTableView::contextMenuEvent(event);
 }
 
 void QVTTransactionTableView::resizeEvent(QResizeEvent *event)

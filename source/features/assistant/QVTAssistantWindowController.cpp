@@ -184,7 +184,7 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
     QWidget *main = step.mainViewForAssistantWindowController(*this);
     placeView(m_mainContentBox, main);
     placeView(m_bottomBarBox, step.bottomButtonBarViewForAssistantWindowController(*this));
-    keepForwardButtonDefault();
+    makeStepDefaultButtonTheWindows();
     // The step's first field takes the keys; a step that names its own
     // focus (a proxy) keeps it.
     const QList<QWidget *> fields = main && !main->focusProxy() ? QVTMKeyViewLoop::keyViews(main) : QList<QWidget *>();
@@ -199,14 +199,21 @@ void QVTAssistantWindowController::setupViewsForViewController(QVTAssistantViewC
         QTimer::singleShot(0, this, &QVTAssistantWindowController::growToWrappedTexts);
 }
 
-void QVTAssistantWindowController::keepForwardButtonDefault()
+void QVTAssistantWindowController::makeStepDefaultButtonTheWindows()
 {
-    // Return is the step's forward button wherever the focus is: no other
-    // button becomes the default by taking the focus (as arrow keys and Tab
-    // give it). Space still presses the focused button.
-    for (QPushButton *button : findChildren<QPushButton *>())
-        if (!button->isDefault())
-            button->setAutoDefault(false);
+    // A step makes its forward button the default before the button is in
+    // this window, so the window does not know it as its own: the first
+    // focused button to lose the keys (Down from the forward button) would
+    // leave it without one, and Return in a field would do nothing. Named
+    // again here, Return goes forward from any field; a focused button
+    // takes Return itself, as in every dialog.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->isDefault() && button->isVisibleTo(this)) {
+            // Named anew: naming the default it already is tells no dialog.
+            button->setDefault(false);
+            button->setDefault(true);
+        }
+    }
 }
 
 void QVTAssistantWindowController::growToWrappedTexts()

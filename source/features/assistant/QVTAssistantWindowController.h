@@ -75,9 +75,9 @@ private:
     void setupViewsForViewController(QVTAssistantViewController &step);
     void centreOverParentWindow();
     void growToWrappedTexts();
-    void keepForwardButtonDefault();
     void showIconView();
     static void placeView(QWidget *box, QWidget *view);
+    void makeStepDefaultButtonTheWindows();
     // Grows or shrinks the sheet, animated while it is on screen.
     void resizeAnimated(const QSize &size);
 

@@ -347,7 +347,6 @@ QWidget *QVTTransactionFileAttachmentEditorWindowController::loadContentView()
                             void (QVTTransactionFileAttachmentEditorWindowController::*action)()) {
         auto *b = new QPushButton(qvtEditorText(title));
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         return b;
     };

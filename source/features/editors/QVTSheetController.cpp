@@ -1,5 +1,6 @@
 #include "QVTSheetController.h"
 
+#include "support/QVTMTypingPause.h"
 #include "windows/QVTWindowTitleRoom.h"
 #include "localization/QVTInterfaceLocalizer.h" // -- interface localisation
 
@@ -34,7 +35,8 @@ void QVTSheetController::beginSheet(QWidget *window)
     m_sheetWindow = window;
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     m_open = true;
-    open();
+    // A sheet that leaving a field brings up waits for the typing to pause.
+    QVTMTypingPause::openWhenTypingPauses(this);
 }
 
 void QVTSheetController::endSheetWithReturnCode(int returnCode)

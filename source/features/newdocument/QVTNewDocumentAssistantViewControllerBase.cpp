@@ -59,7 +59,6 @@ QPushButton *QVTNewDocumentAssistantViewControllerBase::makeButtonBar(bool withB
     help->setObjectName(QStringLiteral("helpButton"));
     help->setToolTip(tr("Help"));
     help->setAccessibleName(tr("Help"));
-    help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, &QVTNewDocumentAssistantViewControllerBase::openHelp);
     m_barLayout->addWidget(help);
     if (withBack) {

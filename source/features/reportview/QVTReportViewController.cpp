@@ -205,6 +205,18 @@ QWidget *QVTReportViewController::makeView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The scroll area sizes nothing: the centering view takes the larger of
+    // the pages and the visible area, so every page can be scrolled to.
+    m_scrollArea = new QVTReportScrollArea(view);
+    m_scrollArea->setObjectName(QStringLiteral("reportScrollArea"));
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setFocusPolicy(Qt::StrongFocus);
+    // White paper on a grey desk, so each page shows where it ends.
+    m_scrollArea->viewport()->setBackgroundRole(QPalette::Mid);
+    m_centeringView = new QVTMCenteringView;
+    m_scrollArea->setWidget(m_centeringView);
+    // Made before the bar: Tab reaches the bar's controls after the pages
+    // (where a Tab from the source list lands) and whatever they hold.
     auto *bar = new QWidget(view);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(6, 4, 6, 4);
@@ -248,6 +260,7 @@ QWidget *QVTReportViewController::makeView()
     barLayout->addWidget(m_actualSizeButton);
     barLayout->addWidget(fit);
     layout->addWidget(bar);
+    layout->addWidget(m_scrollArea, 1);
     // The usual zoom keys anywhere in the report's window: the source list
     // or the search field may have the focus.
     for (const auto &[keys, slot, name] :
@@ -255,7 +268,10 @@ QWidget *QVTReportViewController::makeView()
              {{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &QVTReportViewController::zoomIn,
               "zoomInAction"},
              {{QKeySequence::ZoomOut}, &QVTReportViewController::zoomOut, "zoomOutAction"},
-             {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &QVTReportViewController::zoomToActualSize, "actualSizeAction"}}) {
+             {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &QVTReportViewController::zoomToActualSize, "actualSizeAction"},
+             // Back and Forward through the report's links, as a browser's keys.
+             {QKeySequence::keyBindings(QKeySequence::Back), &QVTReportViewController::goBack, "backAction"},
+             {QKeySequence::keyBindings(QKeySequence::Forward), &QVTReportViewController::goForward, "forwardAction"}}) {
         auto *action = new QAction(view);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
@@ -264,17 +280,6 @@ QWidget *QVTReportViewController::makeView()
         view->addAction(action);
     }
 
-    // The scroll area sizes nothing: the centering view takes the larger of
-    // the pages and the visible area, so every page can be scrolled to.
-    m_scrollArea = new QVTReportScrollArea(view);
-    m_scrollArea->setObjectName(QStringLiteral("reportScrollArea"));
-    m_scrollArea->setWidgetResizable(false);
-    m_scrollArea->setFocusPolicy(Qt::StrongFocus);
-    // White paper on a grey desk, so each page shows where it ends.
-    m_scrollArea->viewport()->setBackgroundRole(QPalette::Mid);
-    m_centeringView = new QVTMCenteringView;
-    m_scrollArea->setWidget(m_centeringView);
-    layout->addWidget(m_scrollArea, 1);
 
     // A type without a data class has no pages: a sheet says so.
     QVTReport *shown = representedObject();

@@ -99,7 +99,6 @@ void QVTCurrenciesWindowController::loadSheetContents()
     const auto makeButton = [&](const char *name, const char *title) {
         auto *made = new QPushButton(qvtEditorText(title));
         made->setObjectName(QString::fromLatin1(name));
-        made->setAutoDefault(false);
         buttons->addWidget(made);
         return made;
     };

@@ -1,6 +1,7 @@
 #include "QVTTransactionEditorController.h"
 
 #include "QVTSheetMessageBox.h"
+#include "support/QVTMTypingPause.h"
 
 #include "QVTTransactionEditorControllerDelegate.h"
 #include "QVTTransactionEditorControlsBinder.h"
@@ -287,16 +288,23 @@ void QVTTransactionEditorController::askToBeginEditing(QVTTransactionEditorAlert
     box->setDefaultButton(edit);
     box->setCheckBox(new QCheckBox(qvtLocalizedString(QStringLiteral("Do not show this message again")), box));
     QObject::connect(box, &QMessageBox::finished, this, [this, box, edit, state, repeat = std::move(repeat)] {
-        if (box->clickedButton() != edit)
+        m_warningBox = nullptr;
+        if (box->clickedButton() != edit) {
+            // Cancel takes back what was typed toward the edit.
+            m_typedOn.clear();
             return;
+        }
         if (box->checkBox()->isChecked())
             userDefaults().setBool(false, QVTTransactionEditorDefaults::warningKey(state));
         setEditing(true);
         if (editing() && repeat)
             repeat();
+        replayTypedOn();
     });
     m_warningBox = box;
-    box->open();
+    m_typedOn.clear();
+    // Shown once the typing pauses: the keys typed on are the field's.
+    QVTMTypingPause::openWhenTypingPauses(box);
 }
 
 bool QVTTransactionEditorController::isEditingField(QWidget *widget) const
@@ -351,6 +359,13 @@ bool QVTTransactionEditorController::eventFilter(QObject *watched, QEvent *event
         return handleUndoKey(widget, event);
     if (!originalItem())
         return false;
+    if (m_warningBox && event->spontaneous() && (type == QEvent::KeyPress || type == QEvent::InputMethod)) {
+        // Typed on before the warning showed: kept, in order, for the
+        // field once Edit answers it; no key of them answers the warning.
+        // (A key a control sends on, as a completion list does, is not typed.)
+        m_typedOn.append(std::shared_ptr<QEvent>(event->clone()));
+        return true;
+    }
     // -- QVTTransactionEditorDetailsBinder: in the details table only what
     // opens a cell changes the transaction, not moving about in it.
     int row = -1;
@@ -433,6 +448,22 @@ void QVTTransactionEditorController::replayEvent(const QPointer<QWidget> &target
         return;
     }
     QCoreApplication::postEvent(target, event->clone());
+}
+
+void QVTTransactionEditorController::replayTypedOn()
+{
+    // After the first key's own replay, each to the field that has the
+    // keys by then (a Tab among them moves on, as it did for the typist).
+    QMetaObject::invokeMethod(this, [this, keys = std::exchange(m_typedOn, {})] {
+        for (const std::shared_ptr<QEvent> &key : keys) {
+            // The window's own: it may not have the keys back from the warning yet.
+            QWidget *field = m_view ? m_view->window()->focusWidget() : nullptr;
+            if (!editing() || !field || !m_view->isAncestorOf(field))
+                return;
+            std::unique_ptr<QEvent> again(key->clone());
+            QCoreApplication::sendEvent(field, again.get());
+        }
+    }, Qt::QueuedConnection);
 }
 
 bool QVTTransactionEditorController::handleUndoKey(QWidget *widget, QEvent *event)

@@ -179,6 +179,7 @@ private:
     };
     void replayEvent(const QPointer<QWidget> &target, const std::shared_ptr<QEvent> &event,
                      const std::optional<HeldFieldState> &field = std::nullopt);
+    void replayTypedOn();
     void presentCommitError(const mirvo::Error &error);
     QWidget *sheetWindow();
 
@@ -189,6 +190,8 @@ private:
     mirvo::UserDefaults *m_defaults = nullptr;
     QPointer<QVTTransactionEditorFrameView> m_view;
     QPointer<QMessageBox> m_warningBox;
+    // The keys typed on while the warning waited to show or be answered.
+    QList<std::shared_ptr<QEvent>> m_typedOn;
     QPointer<QMessageBox> m_saveBox;
     bool m_editingNewTransaction = false;
     // QVTTransactionEditorControlsBinder

@@ -85,7 +85,6 @@ void QVTScheduledTransactionsConfirmationWindowController::loadSheetContents()
     const auto button = [&](const char *title, const char *name, void (QVTScheduledTransactionsConfirmationWindowController::*action)()) {
         auto *made = new QPushButton(qvtEditorText(title), this);
         made->setObjectName(QString::fromLatin1(name));
-        made->setAutoDefault(false);
         connect(made, &QPushButton::clicked, this, action);
         buttons->addWidget(made);
         return made;

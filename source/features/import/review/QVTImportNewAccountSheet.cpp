@@ -42,7 +42,6 @@ QVTImportNewAccountSheet::QVTImportNewAccountSheet(QVTAccountsPackage *package, 
     setMinimumWidth(380);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
     // Return makes the account, not Cancel.
-    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     m_create = buttons->addButton(qvtLocalizedString(QStringLiteral("Create")), QDialogButtonBox::AcceptRole);
     m_create->setObjectName(QStringLiteral("createAccountButton"));
     m_create->setDefault(true);

@@ -868,12 +868,11 @@ TEST_F(NewAccountAssistantTest, WithoutADirectoryTheInstitutionStepSaysWhereItIs
     ASSERT_TRUE(open);
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
-    // Return is the step's own forward key, never this button's, even when the keys are on it.
-    EXPECT_FALSE(open->autoDefault());
+    // With the keys on it, Return presses it, as any focused button of a dialog.
     const QPointer<QWidget> shown(notice);
     open->setFocus(Qt::TabFocusReason);
     QTest::keyClick(open, Qt::Key_Return);
-    EXPECT_EQ(opened, 1) << "Return opened Preferences";
+    EXPECT_EQ(opened, 2) << "Return on the focused button opens Preferences";
     defaults.setString(QStringLiteral("https://directory.example/fis"), key);
     EXPECT_TRUE(!shown || !shown->isVisible()) << "set in Preferences: the sentence goes";
 }
