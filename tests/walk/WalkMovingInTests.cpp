@@ -34,6 +34,14 @@ using mirvo::Decimal;
 
 namespace {
 
+} // namespace
+
+namespace mirvo {
+inline void PrintTo(const Decimal &value, std::ostream *os) { *os << value.toString().toStdString(); }
+} // namespace mirvo
+
+namespace {
+
 Decimal D(const QString &text)
 {
     return Decimal::fromStringExactly(text).value();
@@ -115,9 +123,9 @@ QString usDate(int year, int month, int day)
 {
     return QStringLiteral("%1/%2/%3").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0')).arg(year);
 }
-QString isoDate(int year, int month, int day)
+QString dayFirstDate(int year, int month, int day)
 {
-    return QDate(year, month, day).toString(Qt::ISODate);
+    return QStringLiteral("%1/%2/%3").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')).arg(year);
 }
 
 // The file, and what it adds: to the account imported into, to the account
@@ -181,8 +189,8 @@ TEST(WalkMovingInTest, ARegisterExportedOnItsOwnOpensTheChosenAccount)
         {"the same, newest first", Header::AccountAndType, true, quickenDate},
         {"a register export with its type alone", Header::TypeOnly, false, usDate},
         {"the same, newest first", Header::TypeOnly, true, usDate},
-        {"no header at all", Header::None, false, isoDate},
-        {"no header, newest first", Header::None, true, isoDate},
+        {"no header at all, the day first", Header::None, false, dayFirstDate},
+        {"no header, newest first", Header::None, true, dayFirstDate},
     };
     walk.start({package});
     QMainWindow *main = walk.waitForDocumentWindow(QStringLiteral("Household"));
