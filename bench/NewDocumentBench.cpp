@@ -216,6 +216,8 @@ void BM_NewDocumentRoadFromHouseholdQIF(benchmark::State &state)
         state.SkipWithError("gen_household.py did not run");
         return;
     }
+    // MIRVO_BENCH_PROBE runs another build's probe, to compare two builds in one run.
+    const QString probeBinary = qEnvironmentVariable("MIRVO_BENCH_PROBE", QStringLiteral(MIRVO_PROBE_BINARY));
     const ChildProcessorTime probeTime;
     for (auto _ : state) {
         state.PauseTiming();
@@ -228,7 +230,7 @@ void BM_NewDocumentRoadFromHouseholdQIF(benchmark::State &state)
         state.ResumeTiming();
 
         QProcess probe;
-        probe.start(QStringLiteral(MIRVO_PROBE_BINARY), {});
+        probe.start(probeBinary, {});
         probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         probe.closeWriteChannel();
         if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
