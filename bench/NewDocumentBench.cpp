@@ -24,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -200,6 +203,54 @@ void BM_NewDocumentFromHouseholdQIF(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NewDocumentFromHouseholdQIF)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+// The new-document road as the harness takes it, a process of its own:
+// mirvo-probe's doc.newFromQIF (the shell saved in its currency, the import
+// on a queue, the starter reports, the save), started afresh for each
+// iteration, its whole process's processor time (`cpu_ms`) and peak
+// resident memory (`peak_mb`) beside `ledger bal` below, a process too.
+void BM_NewDocumentRoadFromHouseholdQIF(benchmark::State &state)
+{
+    const QString qif = QDir(householdFiles(int(state.range(0))).path()).filePath(QStringLiteral("household.qif"));
+    if (!QFileInfo::exists(qif)) {
+        state.SkipWithError("gen_household.py did not run");
+        return;
+    }
+    // MIRVO_BENCH_PROBE runs another build's probe, to compare two builds in one run.
+    const QString probeBinary = qEnvironmentVariable("MIRVO_BENCH_PROBE", QStringLiteral(MIRVO_PROBE_BINARY));
+    const ChildProcessorTime probeTime;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        const QJsonObject request{{QStringLiteral("op"), QStringLiteral("doc.newFromQIF")},
+                                  {QStringLiteral("path"), folder.filePath(QStringLiteral("Household.mirvo"))},
+                                  {QStringLiteral("qif"), qif},
+                                  {QStringLiteral("dateFormat"), QStringLiteral("M/d/y")},
+                                  {QStringLiteral("currency"), QStringLiteral("USD")}};
+        state.ResumeTiming();
+
+        QProcess probe;
+        probe.start(probeBinary, {});
+        probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        probe.closeWriteChannel();
+        if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
+            state.SkipWithError("mirvo-probe did not run");
+            return;
+        }
+        const QJsonObject answer = QJsonDocument::fromJson(probe.readAllStandardOutput().trimmed()).object();
+        if (!answer.value(QStringLiteral("ok")).toBool()
+            || answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("accounts")).toArray().size() != 4) {
+            state.SkipWithError("the household was not imported");
+            return;
+        }
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(probeTime.milliseconds() / double(state.iterations()));
+    // The largest child so far: the probe, as ledger runs after it.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["peak_mb"] = benchmark::Counter(double(children.ru_maxrss) / 1024.0);
+}
+BENCHMARK(BM_NewDocumentRoadFromHouseholdQIF)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // `ledger bal` over the journal of the same postings: reading and adding
 // up the whole file, the peer of the import.

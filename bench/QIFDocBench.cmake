@@ -7,4 +7,7 @@ add_executable(mirvo-bench-newdocument NewDocumentBench.cpp LedgerlessDocument.h
 # Beside it ledger on the same journal, and SQLite inserting the same rows.
 target_link_libraries(mirvo-bench-newdocument PRIVATE mirvo_bench_book mirvo_import mirvo_sqlite benchmark::benchmark)
 target_include_directories(mirvo-bench-newdocument PRIVATE ${PROJECT_SOURCE_DIR}/source/model/import/newdocument)
-target_compile_definitions(mirvo-bench-newdocument PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_compile_definitions(mirvo-bench-newdocument PRIVATE MIRVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                           MIRVO_PROBE_BINARY="$<TARGET_FILE:mirvo-probe>")
+# The new-document road in a process of its own, as the harness runs it.
+add_dependencies(mirvo-bench-newdocument mirvo-probe)

@@ -646,16 +646,20 @@ QVTSecurityPriceDownload &AccountsDocument::securityPriceDownload()
     return *m_securityPriceDownload;
 }
 
+bool AccountsDocument::startSecurityPriceDownload(const QList<QVTSecurity *> &securities, QString *refusal)
+{
+    return securityPriceDownload().download(securities, refusal, [this](QVTSecurityQuoteUpdater &updater) {
+        if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
+            main->progressDisplay()->displayProgressItem(updater.progressItem());
+    });
+}
+
 void AccountsDocument::downloadSecurities(const QList<QVTSecurity *> &securities)
 {
     if (!isLoaded())
         return;
     QString refusal;
-    const bool started = securityPriceDownload().download(securities, &refusal, [this](QVTSecurityQuoteUpdater &updater) {
-        if (QVTMainAccountsWindowController *main = mainAccountsWindowController())
-            main->progressDisplay()->displayProgressItem(updater.progressItem());
-    });
-    if (!started)
+    if (!startSecurityPriceDownload(securities, &refusal))
         QVTOnlineServiceSettings::presentMissingAddress(refusal, windowForSheet());
 }
 
@@ -663,6 +667,15 @@ void AccountsDocument::downloadSecurityPrices()
 {
     if (isLoaded())
         downloadSecurities(accountsPackage()->orderedActiveSecurities());
+}
+
+void AccountsDocument::downloadSecurityPricesUnasked()
+{
+    if (!isLoaded())
+        return;
+    QString refusal;
+    if (!startSecurityPriceDownload(accountsPackage()->orderedActiveSecurities(), &refusal))
+        qCInfo(qvtfLogCategory).noquote() << "security prices of" << m_fileURL << "not downloaded:" << refusal;
 }
 
 void AccountsDocument::updateCurrencyExchangeRates()

@@ -174,6 +174,10 @@ public:
     void downloadSecurities(const QList<QVTSecurity *> &securities);
     // Every active security's quotes.
     void downloadSecurityPrices();
+    // The same, asked by nobody (the end of a new document's set-up):
+    // without a quote address it only logs, since the person asked for no
+    // download and is told where the address is set when they do.
+    void downloadSecurityPricesUnasked();
 
     // Passwords.
     void runPasswordDialog();
@@ -256,6 +260,8 @@ private:
     void answerPendingCloseRequest(bool shouldClose);
     QVTExchangeRateDownload &exchangeRateDownload();
     QVTSecurityPriceDownload &securityPriceDownload();
+    // False, with the sentence, when no quote address is set.
+    bool startSecurityPriceDownload(const QList<QVTSecurity *> &securities, QString *refusal);
 
     std::shared_ptr<QVTAccountsPackage> m_package;
     std::unique_ptr<QVTResponder> m_importResponder; // -- import entry points

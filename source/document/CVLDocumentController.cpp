@@ -457,10 +457,11 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
             QVTUserInteraction::current().presentError(error, main ? main->window() : nullptr);
     }
     // The prices of the securities the document came with, fetched as the
-    // menu command fetches them (its progress, its refusal without a quote
-    // address); a document without securities asks for nothing.
+    // menu command fetches them (its progress); nobody asked, so without a
+    // quote address there is only a log line. A document without securities
+    // asks for nothing.
     if (package && !package->orderedActiveSecurities().isEmpty())
-        document->downloadSecurityPrices();
+        document->downloadSecurityPricesUnasked();
 }
 
 bool CVLDocumentController::addStarterReports(QVTAccountsPackage &package)

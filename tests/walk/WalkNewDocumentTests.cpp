@@ -9,6 +9,8 @@
 
 #include "ProbeClient.h"
 
+#include "decimal/Decimal.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
 
@@ -143,8 +146,9 @@ TEST(WalkNewDocumentTest, ADocumentFromAQifFileIsTheOneTheProbeMakesFromIt)
                    "!Account\nNBroker\nTInvst\n^\n!Type:Invst\nD3/21/2026\nNBuy\nYAcme Corp\nI10.00\nQ5\nT50.00\n^\n");
     }
     const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Broker.mirvo"));
-    // Its securities' prices are fetched at the end: without a quote
-    // address the command's own sentence says where it is set.
+    // Its securities' prices are fetched at the end, unasked: without a
+    // quote address nothing pops up; the menu command, asked for, still
+    // says where the address is set.
     WindowWatch noAddress(QStringLiteral("#serviceAddressAlert"), [](QWidget *alert) {
         if (auto *box = qobject_cast<QMessageBox *>(alert))
             box->reject();
@@ -152,8 +156,11 @@ TEST(WalkNewDocumentTest, ADocumentFromAQifFileIsTheOneTheProbeMakesFromIt)
     makeDocumentInTheAssistant(walk, QStringLiteral("Import a QIF file of another application"), qif, saved);
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Broker"));
     ASSERT_TRUE(window);
-    EXPECT_TRUE(waitFor([&] { return noAddress.answered(); }, 10000)) << "the price download's refusal";
+    QTest::qWait(1000);
+    EXPECT_FALSE(noAddress.answered()) << "an alert about the quote service nobody asked for";
     walk.shot(QStringLiteral("made"), window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Online/Download Security Prices")));
+    EXPECT_TRUE(waitFor([&] { return noAddress.answered(); }, 10000)) << "the command's refusal";
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
 
     const QString fromQIF = QDir(homePath()).filePath(QStringLiteral("FromQIF.mirvo"));
@@ -178,4 +185,43 @@ TEST(WalkNewDocumentTest, ADocumentFromAQifFileIsTheOneTheProbeMakesFromIt)
                                              << shown(byWindow);
     EXPECT_EQ(makeUp(answers[3]), byWindow) << "newdoc.run:\n" << shown(makeUp(answers[3])) << "the window:\n"
                                              << shown(byWindow);
+}
+
+// A register exported on its own, without any header and newest first,
+// as the new document's file: its opening balance names its account, which
+// the document gets under that name, holding the file's total; the transfer
+// to an account the file does not hold makes that account.
+TEST(WalkNewDocumentTest, ARegisterExportedOnItsOwnBecomesOneAccountWithItsOpeningBalance)
+{
+    Walk walk(QStringLiteral("new-register-document"));
+    walk.start();
+    const QString qif = QDir(homePath()).filePath(QStringLiteral("Register.qif"));
+    {
+        QFile file(qif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("D03/28/2026\nT1,500.00\nPPay\nLSalary\n^\n"
+                   "D03/20/2026\nT-200.00\nPTo the trip fund\nL[Trip Fund]\n^\n"
+                   "D03/14/2026\nT-45.20\nPGrocer\nLGroceries\n^\n"
+                   "D03/01/2026\nT2,250.00\nCX\nPOpening Balance\nL[Household Checking]\n^\n");
+    }
+    const QString saved = QDir(homePath()).filePath(QStringLiteral("Documents/Register.mirvo"));
+    makeDocumentInTheAssistant(walk, QStringLiteral("Import a QIF file of another application"), qif, saved);
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Register"));
+    ASSERT_TRUE(window);
+    walk.shot(QStringLiteral("made"), window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+
+    const QList<QJsonObject> answers =
+        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request("doc.dump", {{QStringLiteral("path"), saved}})});
+    ASSERT_EQ(answers.size(), 1);
+    QMap<QString, QString> balances;
+    for (const QJsonValue &value : testsupport::dumpedSourceAccounts(answers[0]))
+        balances.insert(value[QStringLiteral("fullName")].toString(), value[QStringLiteral("totalBalance")].toString());
+    const QMap<QString, QString> expected{{QStringLiteral("Household Checking"), QStringLiteral("3504.8")},
+                                          {QStringLiteral("Trip Fund"), QStringLiteral("200")}};
+    ASSERT_EQ(balances.keys(), expected.keys()) << shown(answers[0]);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(mirvo::Decimal::fromStringExactly(balances.value(it.key())),
+                  mirvo::Decimal::fromStringExactly(it.value()))
+            << it.key().toStdString() << ": " << balances.value(it.key()).toStdString();
 }

@@ -72,19 +72,15 @@ bool QVTImportCachedAccounts::makesTaxableCategory(const QString &fullName) cons
 
 void QVTImportCachedAccounts::noteBookings(const QList<QVariantMap> &items)
 {
-    auto book = [this](const QVariant &category, const QVariant &amount) {
-        const QString name = category.toString().trimmed();
+    // Counted by the category as written first: a book names few categories
+    // in many items, so each name is trimmed, cut and folded once.
+    QHash<QString, Bookings> byText;
+    auto book = [&byText](const QVariant &category, const QVariant &amount) {
         const std::optional<mirvo::Decimal> value = QVTImportValues::decimalValue(amount);
-        if (name.isEmpty() || !value || value->isZero())
+        if (!value || value->isZero())
             return;
-        // Each level counts what is booked below it: "Salary:Bonus" is also Salary's.
-        const QStringList levels = name.split(QLatin1Char(':'));
-        QString prefix;
-        for (const QString &level : levels) {
-            prefix = prefix.isEmpty() ? level : prefix + QLatin1Char(':') + level;
-            Bookings &counted = m_bookings[foldedName(prefix)];
-            (value->sign() > 0 ? counted.deposits : counted.payments) += 1;
-        }
+        Bookings &counted = byText[category.toString()];
+        (value->sign() > 0 ? counted.deposits : counted.payments) += 1;
     };
     for (const QVariantMap &item : items) {
         const QVariantList splits = item.value(QVTImportKey::splits).toList();
@@ -95,6 +91,19 @@ void QVTImportCachedAccounts::noteBookings(const QList<QVariantMap> &items)
         for (const QVariant &split : splits) {
             const QVariantMap line = split.toMap();
             book(line.value(QVTImportKey::category), line.value(QVTImportKey::amount));
+        }
+    }
+    for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
+        const QString name = it.key().trimmed();
+        if (name.isEmpty())
+            continue;
+        // Each level counts what is booked below it: "Salary:Bonus" is also Salary's.
+        QString prefix;
+        for (const QString &level : name.split(QLatin1Char(':'))) {
+            prefix = prefix.isEmpty() ? level : prefix + QLatin1Char(':') + level;
+            Bookings &counted = m_bookings[foldedName(prefix)];
+            counted.deposits += it->deposits;
+            counted.payments += it->payments;
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "primary/QVTTransactionType.h"
 
 #include "base/QVTFAssertionHandler.h"
+#include "calendar/Calendar.h"
 #include "predicate/KeyValueCoding.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -467,18 +468,32 @@ void recordSecurityPrice(QVTLineItem *lineItem)
     const QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
     const std::optional<Decimal> price = lineItem ? lineItem->securityPricePerShare() : std::nullopt;
     mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
-    if (!security || !transaction || !price || !(*price > Decimal(0)) || !context || !transaction->date().isValid())
+    QVTAccountsPackage *package = lineItem ? lineItem->accountsPackage() : nullptr;
+    if (!security || !transaction || !price || !(*price > Decimal(0)) || !context || !package
+        || !transaction->date().isValid())
+        return;
+    // Only a trade's price is the market's: shares moved in or out carry
+    // their cost, which may be years old.
+    const QVTTransactionType *type = transaction->transactionType();
+    if (!type || type->movesSecurityPosition() || !(type->opensSecurityPosition() || type->closesSecurityPosition()))
         return;
     const QDateTime date = transaction->date();
+    const mirvo::Calendar &calendar = package->packageCalendar();
+    QVTSecurityPrice *emptyOfThatDay = nullptr;
     for (QVTSecurityPrice *known : QVTSecurityPrice::pricesForSecurityWithID(security->uniqueID(), context)) {
-        if (known->date() == date) {
-            known->setClosingPrice(price);
+        if (!calendar.isDate(known->date(), date))
+            continue;
+        // A price the document holds for the day (downloaded, entered or an
+        // earlier trade's) stays.
+        if (known->closingPrice())
             return;
-        }
+        emptyOfThatDay = known;
     }
-    if (QVTSecurityPrice *made =
-            QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(security->uniqueID(), date, context))
-        made->setClosingPrice(price);
+    QVTSecurityPrice *target = emptyOfThatDay ? emptyOfThatDay
+                                              : QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(
+                                                    security->uniqueID(), date, context);
+    if (target)
+        target->setClosingPrice(price);
 }
 
 QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &fullName, Error *error,

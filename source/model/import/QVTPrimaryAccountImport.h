@@ -48,9 +48,9 @@ void processSecurityInfoForImportDict(QVTPrimaryAccount &account, const QVariant
 // level whose name is refused (taken by a source account, say) is made as
 // "Name 1", "Name 2"... The error holds the last
 // refusal of the last level made.
-// The line item's price per share becomes its security's price on the
-// transaction's day (the day's price when there is one already): what the
-// file paid is what the security is worth then.
+// A trade's price per share (a buy or a sell) becomes its security's price
+// on the transaction's day, unless the document holds one for that day
+// already. Shares moved in or out record nothing: their price is their cost.
 void recordSecurityPrice(QVTLineItem *lineItem);
 
 QVTCategory *categoryForBaseName(QVTPrimaryAccount &account, const QString &fullName, mirvo::Error *error,

@@ -360,8 +360,9 @@ TEST_F(ImportFileTabsTest, ATransferToAnAccountNobodyHoldsMakesThatAccount)
 
 // Investment actions go only into an account that holds securities; there
 // the shares moved in keep their total as cost, a buy costs what was paid,
-// the price of each action is its security's price that day, and the
-// security keeps the file's name.
+// the buy's price is its security's price that day (the shares moved in
+// record none: their cost is no market price), and the security keeps the
+// file's name.
 TEST_F(ImportFileTabsTest, InvestmentActionsKeepTheirCostPriceAndSecurityName)
 {
     QVTPrimaryAccount *wallet = account(QStringLiteral("Wallet"), 9);
@@ -407,16 +408,15 @@ TEST_F(ImportFileTabsTest, InvestmentActionsKeepTheirCostPriceAndSecurityName)
     for (const QVTSecurityPrice *price : QVTSecurityPrice::pricesForSecurityWithID(fund->uniqueID(),
                                                                                     saved->managedObjectContext()))
         closing.append(price->closingPrice().value_or(mirvo::Decimal(0)));
-    ASSERT_EQ(closing.size(), 2);
-    EXPECT_EQ(closing.last(), D("10.25"));
+    EXPECT_EQ(closing, QList<mirvo::Decimal>{D("10.25")});
 }
 
 // Shares moved in with a total and no price get the total a share as their
 // price. The pending row shows it the way every price is shown, in the
 // account's money format; the price itself stays the exact quotient, in the
 // pending item, in the account after the import (also when the row was
-// edited in place first) and as the security's price that day, so the
-// shares still cost the file's total.
+// edited in place first), so the shares still cost the file's total. It is
+// their cost, not the day's market price: the security records no price.
 TEST_F(ImportFileTabsTest, ADerivedPriceIsShownRoundedAndImportedExact)
 {
     QVTPrimaryAccount *brokerage = account(QStringLiteral("Brokerage"), 4);
@@ -490,12 +490,7 @@ TEST_F(ImportFileTabsTest, ADerivedPriceIsShownRoundedAndImportedExact)
         EXPECT_EQ(imported->securityShares(), D(c.shares));
         QVTSecurity *fund = saved->securityWithName(QStringLiteral("Thirds Fund"));
         ASSERT_NE(fund, nullptr);
-        std::optional<mirvo::Decimal> closing;
-        for (const QVTSecurityPrice *price :
-             QVTSecurityPrice::pricesForSecurityWithID(fund->uniqueID(), saved->managedObjectContext()))
-            if (price->date() == imported->transaction()->date())
-                closing = price->closingPrice();
-        EXPECT_EQ(closing, exact);
+        EXPECT_TRUE(QVTSecurityPrice::pricesForSecurityWithID(fund->uniqueID(), saved->managedObjectContext()).isEmpty());
     }
 }
 

@@ -38,6 +38,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // An older document of a checking account with `transactions` payments
@@ -352,7 +354,10 @@ QMessageBox *visibleServiceAddressAlert()
     return nullptr;
 }
 
-TEST_F(NewDocumentRoadsTest, ADocumentWithSecuritiesFetchesTheirPricesAsTheMenuCommandDoes)
+// Nobody asked for the prices at the end of the set-up: without a quote
+// address that is a log line, not an alert; the menu command, asked for,
+// still says in one sentence where the address is set.
+TEST_F(NewDocumentRoadsTest, ADocumentWithSecuritiesEndsWithoutAnAlertWhenNoQuoteAddressIsSet)
 {
     const QString qif = home.path(QStringLiteral("Broker.qif"));
     QFile file(qif);
@@ -360,17 +365,29 @@ TEST_F(NewDocumentRoadsTest, ADocumentWithSecuritiesFetchesTheirPricesAsTheMenuC
     file.write("!Type:Security\nNAcme Corp\nSACME\nTStock\n^\n"
                "!Account\nNBroker\nTInvst\n^\n!Type:Invst\nD3/21/2026\nNBuy\nYAcme Corp\nI10.00\nQ5\nT50.00\n^\n");
     file.close();
-    // No quote address is set: the command's own one-sentence refusal.
     QVTAssistantWindowController *sheet = newDocumentFromQIF(qif, home.path(QStringLiteral("Broker.mirvo")));
     ASSERT_TRUE(sheet);
     ASSERT_FALSE(controller().documents().isEmpty());
     AccountsDocument *document = controller().documents().constLast();
     ASSERT_FALSE(document->accountsPackage()->orderedActiveSecurities().isEmpty());
-    EXPECT_FALSE(visibleServiceAddressAlert()) << "nothing is fetched before the assistant ends";
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
     click(button(sheet, "continueButton")); // Done
-    ASSERT_TRUE(waitFor([] { return visibleServiceAddressAlert() != nullptr; }, 5000));
+    QTest::qWait(500);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(visibleServiceAddressAlert()) << "no alert nobody asked for";
+    EXPECT_TRUE(interaction.errors.empty());
+    const QString sentence = QVTOnlineServiceSettings::quoteServiceMissingSentence();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [&](const QString &line) { return line.contains(QLatin1String("not downloaded")) && line.contains(sentence); }))
+        << logged.join(QLatin1Char('\n')).toStdString();
+
+    document->performAction(QStringLiteral("downloadSecurityPrices:"), nullptr);
+    ASSERT_TRUE(waitFor([] { return visibleServiceAddressAlert() != nullptr; }, 5000)) << "the command keeps its sentence";
     QMessageBox *alert = visibleServiceAddressAlert();
-    EXPECT_EQ(alert->text(), QVTOnlineServiceSettings::quoteServiceMissingSentence());
+    EXPECT_EQ(alert->text(), sentence);
     EXPECT_EQ(alert->parentWidget() ? alert->parentWidget()->window() : nullptr, document->windowForSheet()->window());
     alert->reject();
 }

@@ -265,6 +265,9 @@ void QVTQIFImportOperation::finishedParsingRegisters(QVariantList registers)
         if (m_progressItem)
             m_progressItem->updateValueByIncrement(1);
     }
+    // The accounts hold their registers' transactions now: the file's
+    // dictionaries go as soon as each account is filled, before the save.
+    registers.clear();
 
     insertTransactions(accounts, categoryList);
     if (isCancelled())
@@ -332,8 +335,7 @@ void QVTQIFImportOperation::createSecuritiesFromDictionary(const QVariantMap &re
     }
 }
 
-void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &accounts,
-                                               const QList<QVariantMap> &categoryList)
+void QVTQIFImportOperation::insertTransactions(QList<CreatedAccount> &accounts, const QList<QVariantMap> &categoryList)
 {
     mirvo::ManagedObjectContext *context = m_backgroundPackage->managedObjectContext();
     // Running balances are worked out once per account, after its last
@@ -357,23 +359,28 @@ void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &acco
             items.append(value.toMap());
         cachedAccounts.noteBookings(items);
     }
-    for (const CreatedAccount &created : accounts) {
+    for (CreatedAccount &created : accounts) {
         if (!created.account) {
             if (!created.transactions.isEmpty())
                 qCInfo(qvtImportLog) << "We got a nil account, but apparently have transactions";
             continue;
         }
         int inBatch = 0;
+        const bool holdsSecurities = created.account->supportsSecurityLineItems();
         for (const QVariant &value : created.transactions) {
             if (isCancelled())
                 break;
             QVariantMap dictionary = value.toMap();
-            if (dictionary.contains(QVTImportKey::importSecurityDistributionType))
+            // Only a line with a security reads its distribution, and only
+            // a line naming one can make one: the others stay the file's
+            // own dictionaries, uncopied.
+            if (holdsSecurities && dictionary.contains(QVTImportKey::importSecurityDistributionType))
                 dictionary.insert(QVTImportKey::securityDistribution,
                                   ImportControllerServices::securityDistributionFromImportDistribution(
                                       dictionary.value(QVTImportKey::importSecurityDistributionType).toInt()));
-            ImportControllerServices::createSecurityEntitiesFromImportedTransactionDictionaries({dictionary},
-                                                                                               *created.account);
+            if (dictionary.contains(QVTImportKey::securityName) || dictionary.contains(QVTImportKey::symbol))
+                ImportControllerServices::createSecurityEntitiesFromImportedTransactionDictionaries({dictionary},
+                                                                                                   *created.account);
             ImportControllerServices::insertTransactionFromImportDictionary(dictionary, created.account,
                                                                             cachedAccounts);
             if (m_progressItem)
@@ -385,6 +392,7 @@ void QVTQIFImportOperation::insertTransactions(const QList<CreatedAccount> &acco
         }
         if (inBatch > 0)
             context->processPendingChanges();
+        created.transactions = QVariantList();
     }
 
     for (const CreatedAccount &created : accounts)

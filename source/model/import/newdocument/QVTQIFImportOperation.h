@@ -108,7 +108,8 @@ private:
     void finishedParsingRegisters(QVariantList registers);
     CreatedAccount createAccountFromDictionary(const QVariantMap &registerDictionary);
     void createSecuritiesFromDictionary(const QVariantMap &registerDictionary);
-    void insertTransactions(const QList<CreatedAccount> &accounts, const QList<QVariantMap> &categoryList);
+    // Each account's dictionaries are let go once it is filled.
+    void insertTransactions(QList<CreatedAccount> &accounts, const QList<QVariantMap> &categoryList);
     void markEveryLineItemCleared(const QList<CreatedAccount> &accounts);
     QVTCurrency *defaultCurrency();
     void tellDelegate();

@@ -52,6 +52,7 @@ constexpr QLatin1StringView kQifUnsupportedRegisterTypes[] = {
 constexpr int kQifInvestmentCode = 4;
 constexpr int kQifCategoryCode = 2;
 constexpr int kQifSecurityCode = 9;
+constexpr int kQifPricesCode = 3;
 
 // Earlier dates are not trusted: 1 September 1969, the first day the
 // original reader's minimum instant lets through in every zone west of UTC.
@@ -943,6 +944,7 @@ void QIFUtilities::parsingFinishedSuccessfully(bool success)
             return ta.isValid() && !tb.isValid();
         return ta.toInt() > tb.toInt();
     });
+    nameRegistersByTheirOpeningBalance();
     if (m_removesTransfers)
         removeTransferTransactions();
     noteTransferAccountTypes();
@@ -973,6 +975,42 @@ QVariantList QIFUtilities::registers() const
     return list;
 }
 
+void QIFUtilities::nameRegistersByTheirOpeningBalance()
+{
+    // Programs that export one register write its opening balance first,
+    // or last when the newest transaction comes first.
+    auto namedByOpeningBalance = [](const QVariantMap &transaction) {
+        if (transaction.value(QVTImportKey::payee).toString().trimmed().compare(QLatin1String("Opening Balance"),
+                                                                               Qt::CaseInsensitive)
+            != 0)
+            return QString();
+        const QVariant category = transaction.value(QVTImportKey::category);
+        return qifIsBracketed(category) ? convertToMirvoTransferCategory(category.toString()) : QString();
+    };
+    for (QIFRegister &account : m_registers) {
+        const QVariant kind = account.info.value(QVTImportKey::registerType);
+        const bool holdsMoney = !kind.isValid()
+                                || (kind.toInt() != kQifCategoryCode && kind.toInt() != kQifSecurityCode
+                                    && kind.toInt() != kQifPricesCode);
+        if (!holdsMoney || !account.accountName.isEmpty() || account.transactions.empty())
+            continue;
+        QVariantMap *opening = &account.transactions.front();
+        QString name = namedByOpeningBalance(*opening);
+        if (name.isEmpty()) {
+            opening = &account.transactions.back();
+            name = namedByOpeningBalance(*opening);
+        }
+        if (name.isEmpty())
+            continue;
+        account.info.insert(QVTImportKey::name, name);
+        account.accountName = name;
+        for (QVariantMap &transaction : account.transactions)
+            transaction.insert(kQifAccount, name);
+        opening->remove(QVTImportKey::category);
+        opening->remove(QVTImportKey::categoryIsTransfer);
+    }
+}
+
 void QIFUtilities::noteTransferAccountTypes()
 {
     // The file's own accounts by name (letter case aside), each with the
@@ -987,16 +1025,19 @@ void QIFUtilities::noteTransferAccountTypes()
         if (accountTypes.contains(kind.toInt()))
             types.insert(name, accountTypes.value(kind.toInt()));
     }
-    auto note = [&types](QVariantMap &record, bool isTransfer) {
+    if (types.isEmpty())
+        return;
+    auto note = [&types](QVariantMap &record) {
         const QString name = record.value(QVTImportKey::category).toString().trimmed().toCaseFolded();
-        if (isTransfer && !name.isEmpty() && types.contains(name))
+        if (!name.isEmpty() && types.contains(name))
             record.insert(QVTImportKey::transferAccountType, types.value(name));
     };
     for (QIFRegister &account : m_registers) {
         for (QVariantMap &transaction : account.transactions) {
-            note(transaction, transaction.value(QVTImportKey::categoryIsTransfer).toBool());
-            const auto splitsAt = transaction.find(QVTImportKey::splits);
-            if (splitsAt == transaction.end())
+            if (transaction.value(QVTImportKey::categoryIsTransfer).toBool())
+                note(transaction);
+            const auto splitsAt = transaction.constFind(QVTImportKey::splits);
+            if (splitsAt == transaction.cend() || splitsAt->toList().isEmpty())
                 continue;
             QVariantList splits = splitsAt->toList();
             bool changed = false;
@@ -1004,12 +1045,12 @@ void QIFUtilities::noteTransferAccountTypes()
                 QVariantMap split = entry.toMap();
                 if (!split.value(QVTImportKey::transfer).toBool())
                     continue;
-                note(split, true);
+                note(split);
                 entry = split;
                 changed = true;
             }
             if (changed)
-                *splitsAt = splits;
+                transaction.insert(QVTImportKey::splits, splits);
         }
     }
 }

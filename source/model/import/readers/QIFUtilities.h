@@ -118,6 +118,12 @@ public:
     // The N values that switch a register to investment actions.
     static const QStringList &securityActionTypes();
 
+    // A register the file names no account for (one register exported on
+    // its own, no "!Account" item), whose opening balance at either end
+    // names its own account in brackets ("Opening Balance", [Checking]),
+    // takes that name: the opening balance is then the account's own, not
+    // a transfer to another.
+    void nameRegistersByTheirOpeningBalance();
     // The clean-up of transfers and single splits over the registers read.
     void removeTransferTransactions();
     // Marks each transfer to an account the file holds with that account's type.

@@ -7,6 +7,7 @@
 #include "readers/QIFUtilities.h"
 
 #include "primary/QVTSecurity.h"
+#include "securities/QVTSecurityPrice.h"
 #include "primary/QVTTransactionType.h"
 #include "store/FetchRequest.h"
 
@@ -417,6 +418,49 @@ TEST_F(ImportInvestmentTest, SellsStoreNegativeShares)
         EXPECT_EQ(root->security(), acme);
         EXPECT_EQ(root->securityShares(), std::optional<Decimal>(D("-10")));
     }
+}
+
+// A trade's price becomes the security's price of its calendar day only
+// where the document holds none for that day (a price at another hour of
+// the day counts; an empty record of the day is filled); shares moved in
+// or out record nothing, as their price is their cost.
+TEST_F(ImportInvestmentTest, ATradesPriceIsTheDaysPriceOnlyWhereTheDocumentHoldsNone)
+{
+    const QTimeZone zone = package->packageCalendar().timeZone();
+    const auto at = [&](int day, int hour) { return QDateTime(QDate(2024, 3, day), QTime(hour, 0), zone); };
+    QVTSecurityPrice *held = QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(acme->uniqueID(), at(5, 16), context);
+    held->setClosingPrice(D("99"));
+    QVTSecurityPrice::insertNewSecurityPriceForSecurityWithID(acme->uniqueID(), at(6, 16), context);
+    const struct
+    {
+        const char *type;
+        int day;
+        const char *price;
+    } trades[] = {
+        {"Buy", 5, "50"},          // the document's 99 stays
+        {"Buy", 6, "51"},          // fills the day's empty record
+        {"Sell", 7, "52"},         // a new day's price
+        {"Buy", 7, "60"},          // the earlier trade's price of the day stays
+        {"Move Shares", 8, "53"},  // cost, no price
+        {"Move Shares", 9, "0.5"}, // nor here
+    };
+    for (const auto &t : trades) {
+        SCOPED_TRACE(std::string(t.type) + " " + t.price);
+        QVTLineItem *root = trade(t.type, "2",
+                                  {{K::date, at(t.day, 0)},
+                                   {K::price, QVariant::fromValue(D(t.price))},
+                                   {K::amount, QVariant::fromValue(D("-1"))}});
+        ASSERT_TRUE(root && root->security() == acme);
+        EXPECT_EQ(root->securityPricePerShare(), std::optional<Decimal>(D(t.price))) << "the line keeps its price";
+        // The insertion recorded it; the review records again on the copy.
+        QVTPrimaryAccountImport::recordSecurityPrice(root);
+    }
+    QStringList table;
+    for (const QVTSecurityPrice *price : QVTSecurityPrice::pricesForSecurityWithID(acme->uniqueID(), context))
+        table.append(price->date().toTimeZone(zone).date().toString(Qt::ISODate) + u' '
+                     + (price->closingPrice() ? price->closingPrice()->toString() : QStringLiteral("none")));
+    EXPECT_EQ(table, (QStringList{QStringLiteral("2024-03-05 99"), QStringLiteral("2024-03-06 51"),
+                                  QStringLiteral("2024-03-07 52")}));
 }
 
 TEST_F(ImportInvestmentTest, StockSplitsScaleTheSharesHeldElsewhere)

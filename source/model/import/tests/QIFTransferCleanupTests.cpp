@@ -138,3 +138,53 @@ TEST(QIFTransferCleanup, TheTransferTestRenamesOnlyWhenAsked)
 }
 
 } // namespace
+
+// A register exported on its own names its account only in its opening
+// balance's brackets: that is the register's own account, not a transfer
+// to another, at either end of the register and with or without headers;
+// other transfers stay transfers. A register the file names keeps its
+// name, and an opening balance elsewhere in the register, or under another
+// payee, is a transfer like any other.
+TEST(QIFTransferCleanup, AnExportedRegistersOpeningBalanceNamesItsOwnAccount)
+{
+    const char *opening = "D1/1/2025\nT1000.00\nPOpening Balance\nL[Household Checking]\n^\n";
+    const char *shop = "D1/14/2025\nT-45.20\nPGrocer\nLGroceries\n^\n";
+    const char *transfer = "D1/20/2025\nT-200.00\nPTo the fund\nL[Trip Fund]\n^\n";
+    const struct Case
+    {
+        const char *label;
+        QString text;
+        const char *expected;
+    } cases[] = {
+        {"type header, oldest first", QStringLiteral("!Type:Bank\n%1%2%3").arg(opening, shop, transfer),
+         "Household Checking=1000,-45.2@Groceries,-200@Trip Fund"},
+        {"type header, newest first", QStringLiteral("!Type:Bank\n%3%2%1").arg(opening, shop, transfer),
+         "Household Checking=-200@Trip Fund,-45.2@Groceries,1000"},
+        {"no header, oldest first", QStringLiteral("%1%2%3").arg(opening, shop, transfer),
+         "Household Checking=1000,-45.2@Groceries,-200@Trip Fund"},
+        {"no header, newest first, line ends of another system",
+         QStringLiteral("%3%2%1").arg(opening, shop, transfer).replace(u'\n', QStringLiteral("\r\n")),
+         "Household Checking=-200@Trip Fund,-45.2@Groceries,1000"},
+        {"credit card, lower-case payee", QStringLiteral("!Type:CCard\nD1/1/2025\nT-80.00\nPopening balance\nL[ Visa ]\n^\n%1").arg(shop),
+         "Visa=-80,-45.2@Groceries"},
+        {"an account item names it otherwise",
+         QStringLiteral("!Account\nNMy Checking\nTBank\n^\n!Type:Bank\n%1%2").arg(opening, shop),
+         "My Checking=1000@Household Checking,-45.2@Groceries"},
+        {"the opening balance in the middle", QStringLiteral("!Type:Bank\n%2%1%3").arg(opening, shop, transfer),
+         "=-45.2@Groceries,1000@Household Checking,-200@Trip Fund"},
+        {"another payee", QStringLiteral("!Type:Bank\nD1/1/2025\nT1000.00\nPFirst deposit\nL[Household Checking]\n^\n%1").arg(shop),
+         "=1000@Household Checking,-45.2@Groceries"},
+        {"an unbracketed category", QStringLiteral("!Type:Bank\nD1/1/2025\nT1000.00\nPOpening Balance\nLGifts\n^\n%1").arg(shop),
+         "=1000@Gifts,-45.2@Groceries"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QIFRead read = readQIF(c.text, QStringLiteral("M/d/y"), true);
+        EXPECT_EQ(summary(read), QString::fromLatin1(c.expected));
+        ASSERT_EQ(read.registers.size(), 1);
+        for (const QVariant &item : transactionsOf(read.reg(0)))
+            if (item.toMap().value(QStringLiteral("payee")).toString().compare(QLatin1String("Opening Balance"), Qt::CaseInsensitive) == 0
+                && !item.toMap().contains(QStringLiteral("category")))
+                EXPECT_FALSE(item.toMap().value(QStringLiteral("categoryIsTransfer")).toBool()) << "no transfer left";
+    }
+}
