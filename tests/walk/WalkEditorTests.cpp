@@ -31,13 +31,6 @@ using namespace walk;
 // Named: the walk's files are built as one unit.
 namespace editorwalk {
 
-// The document's transactions as the probe reads them from the saved file.
-QJsonArray savedTransactions(const QString &package)
-{
-    const QJsonObject dump = walk::askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
-    return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray();
-}
-
 QStringList titlesOf(const QJsonArray &transactions)
 {
     QStringList titles;
@@ -282,17 +275,6 @@ QMessageBox *awaitBeginEditingWarning(QWidget *window, int timeoutMs = 2000)
     return shown;
 }
 
-bool answer(QMessageBox *box, const QString &button)
-{
-    for (QAbstractButton *each : box->buttons())
-        if (each->text() == button) {
-            QTest::mouseClick(each, Qt::LeftButton);
-            pause(100);
-            return true;
-        }
-    return false;
-}
-
 // A withdrawal row of the register, the editor showing it; -1 when none.
 int selectWithdrawal(EditorWalk &road, QTableView *table)
 {
@@ -304,22 +286,6 @@ int selectWithdrawal(EditorWalk &road, QTableView *table)
             return row;
     }
     return -1;
-}
-
-// Checking's lines as the saved document holds them: date, payee and amount each.
-QStringList savedCheckingLines(const QString &package)
-{
-    QStringList lines;
-    for (const QJsonValue &each : savedTransactions(package)) {
-        const QJsonObject transaction = each.toObject();
-        for (const QJsonValue &line : transaction.value(QStringLiteral("lines")).toArray())
-            if (line.toObject().value(QStringLiteral("account")).toString() == QStringLiteral("Checking"))
-                lines.append(transaction.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
-                             + transaction.value(QStringLiteral("title")).toString() + QLatin1Char(' ')
-                             + line.toObject().value(QStringLiteral("amount")).toString());
-    }
-    lines.sort();
-    return lines;
 }
 
 } // namespace editorwalk
@@ -372,7 +338,7 @@ TEST(WalkEditorTest, UndoAndRedoOfADeletionNameIt)
     const QString payee = road.field("payeeField")->text();
     WindowWatch confirm(QStringLiteral("#deleteTransactionWarning"), [](QWidget *box) {
         if (auto *message = qobject_cast<QMessageBox *>(box))
-            answer(message, QStringLiteral("Delete"));
+            answerMessageBox(message, QStringLiteral("Delete"));
     });
     // The register's own minus button under it.
     ASSERT_TRUE(clickButtonWhenReady(window, QString(QChar(0x2212)), 5000));
@@ -420,7 +386,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     pause(150);
     EXPECT_FALSE(beginEditingWarning(window)) << "no question before a key";
     if (QMessageBox *early = beginEditingWarning(window))
-        answer(early, QStringLiteral("Cancel"));
+        answerMessageBox(early, QStringLiteral("Cancel"));
 
     // Cancel leaves the field as it was.
     debit->selectAll();
@@ -432,7 +398,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     EXPECT_EQ(warning->parentWidget() ? warning->parentWidget()->window() : nullptr, window) << "a sheet of the register's window";
     EXPECT_TRUE(window->frameGeometry().contains(warning->frameGeometry().center())) << "over that window";
     road.walk.shot(QStringLiteral("warning"), window);
-    ASSERT_TRUE(answer(warning, QStringLiteral("Cancel")));
+    ASSERT_TRUE(answerMessageBox(warning, QStringLiteral("Cancel")));
     pause(100);
     EXPECT_EQ(road.field("debitField")->text(), amount);
 
@@ -444,7 +410,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     QTest::keyClick(debit, Qt::Key_1);
     warning = awaitBeginEditingWarning(window);
     ASSERT_TRUE(warning);
-    ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+    ASSERT_TRUE(answerMessageBox(warning, QStringLiteral("Edit")));
     pause(150);
     EXPECT_EQ(road.field("debitField")->text().toStdString(), "1");
     QTest::keyClicks(road.field("debitField"), QStringLiteral("2"));
@@ -462,7 +428,7 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     QTest::keyClick(payee, Qt::Key_U);
     warning = awaitBeginEditingWarning(window);
     ASSERT_TRUE(warning) << "a cleared transaction asks again for its next edit";
-    ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+    ASSERT_TRUE(answerMessageBox(warning, QStringLiteral("Edit")));
     pause(150);
     for (const QChar c : QStringLiteral("nsaved")) {
         QTest::keyClicks(road.field("payeeField"), QString(c));
@@ -734,7 +700,7 @@ TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
     EXPECT_EQ(date->selectedText(), date->text());
     QTest::keyClick(date, Qt::Key_1);
     if (QMessageBox *warning = awaitBeginEditingWarning(window, 600))
-        ASSERT_TRUE(answer(warning, QStringLiteral("Edit")));
+        ASSERT_TRUE(answerMessageBox(warning, QStringLiteral("Edit")));
     pause(150);
     for (const QChar c : QStringLiteral("/5/24")) {
         QTest::keyClicks(road.field("dateField"), QString(c));
@@ -827,7 +793,7 @@ TEST(WalkEditorTest, CloseWithAnEditAsksAndKeepsTheWindowOpenUntilTheNextClose)
         QMessageBox *sheet = saveChangesSheet(window);
         ASSERT_TRUE(sheet) << "the close asks";
         road.walk.shot(QStringLiteral("asks-%1").arg(QString::fromLatin1(each.answer)), window);
-        ASSERT_TRUE(answer(sheet, QString::fromLatin1(each.answer)));
+        ASSERT_TRUE(answerMessageBox(sheet, QString::fromLatin1(each.answer)));
         window->activateWindow();
         pause(300);
         EXPECT_TRUE(window->isVisible()) << "the window stays open";

@@ -36,9 +36,6 @@ using namespace walk;
 // Named, not anonymous: the walk's files are compiled as one unit.
 namespace walkfocus {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
 std::string describeWidget(const QWidget *widget)
 {
     if (!widget)
@@ -83,7 +80,7 @@ QMainWindow *openKnownState(Walk &walk)
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
     if (window) {
-        window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+        window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
         window->activateWindow();
         waitFor([window] { return QApplication::activeWindow() == window; }, 2000);
     }

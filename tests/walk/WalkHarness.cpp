@@ -146,6 +146,38 @@ QJsonObject askProbe(const QJsonObject &request)
     return testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request}).value(0);
 }
 
+bool answerMessageBox(QMessageBox *box, const QString &button)
+{
+    for (QAbstractButton *each : box->buttons())
+        if (each->text() == button) {
+            QTest::mouseClick(each, Qt::LeftButton);
+            pause(150);
+            return true;
+        }
+    return false;
+}
+
+QJsonArray savedTransactions(const QString &package)
+{
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+    return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray();
+}
+
+QStringList savedCheckingLines(const QString &package)
+{
+    QStringList lines;
+    for (const QJsonValue &each : savedTransactions(package)) {
+        const QJsonObject transaction = each.toObject();
+        for (const QJsonValue &line : transaction.value(QStringLiteral("lines")).toArray())
+            if (line.toObject().value(QStringLiteral("account")).toString() == QStringLiteral("Checking"))
+                lines.append(transaction.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
+                             + transaction.value(QStringLiteral("title")).toString() + QLatin1Char(' ')
+                             + line.toObject().value(QStringLiteral("amount")).toString());
+    }
+    lines.sort();
+    return lines;
+}
+
 QJsonObject askProbeAll(const QList<QJsonObject> &requests)
 {
     const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), requests);

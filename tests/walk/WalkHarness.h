@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -29,11 +30,17 @@ class QAction;
 class QFileDialog;
 class QMainWindow;
 class QMenu;
+class QMessageBox;
 class QTreeView;
 class QVTSingleInstance;
 class QWidget;
 
 namespace walk {
+
+// The screen of the people who use Mirvo by keys alone: the walk's cases of
+// small screens open their windows at this size.
+inline constexpr int kSmallScreenWidth = 1280;
+inline constexpr int kSmallScreenHeight = 800;
 
 // The fresh home of this process (HOME and the XDG folders point into it).
 QString homePath();
@@ -47,6 +54,14 @@ bool copyPackage(const QString &from, const QString &to);
 // One request to the conformance probe, which reads documents on its own;
 // its answer, or an empty object when it did not answer.
 QJsonObject askProbe(const QJsonObject &request);
+// Clicks the button of that text in a message box, and lets it act; false
+// when the box has no such button.
+bool answerMessageBox(QMessageBox *box, const QString &button);
+// The document's transactions as the probe reads them from the saved file.
+QJsonArray savedTransactions(const QString &package);
+// Checking's lines as the saved document holds them, "date payee amount"
+// each, sorted.
+QStringList savedCheckingLines(const QString &package);
 // Every request answered by one run of the probe: the first refusal, else
 // the last answer.
 QJsonObject askProbeAll(const QList<QJsonObject> &requests);

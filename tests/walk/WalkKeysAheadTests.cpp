@@ -41,23 +41,6 @@ using namespace walk;
 // Named: the walk's files are built as one unit.
 namespace keysahead {
 
-// Checking's lines as the saved document holds them: date, payee and amount each.
-QStringList savedCheckingLines(const QString &package)
-{
-    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
-    QStringList lines;
-    for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray()) {
-        const QJsonObject transaction = each.toObject();
-        for (const QJsonValue &line : transaction.value(QStringLiteral("lines")).toArray())
-            if (line.toObject().value(QStringLiteral("account")).toString() == QStringLiteral("Checking"))
-                lines.append(transaction.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
-                             + transaction.value(QStringLiteral("title")).toString() + QLatin1Char(' ')
-                             + line.toObject().value(QStringLiteral("amount")).toString());
-    }
-    lines.sort();
-    return lines;
-}
-
 // The lines of `before` that `after` no longer has.
 QStringList gone(QStringList before, const QStringList &after)
 {
@@ -183,17 +166,6 @@ QMessageBox *shownBox(const QString &name)
     return nullptr;
 }
 
-bool answer(QMessageBox *box, const QString &button)
-{
-    for (QAbstractButton *each : box->buttons())
-        if (each->text() == button) {
-            QTest::mouseClick(each, Qt::LeftButton);
-            pause(150);
-            return true;
-        }
-    return false;
-}
-
 // How the keys come: all posted at once before the application looks (a
 // busy moment), or each to whatever has the keys a few milliseconds apart
 // (a fast typist while the sheet is on its way).
@@ -285,7 +257,7 @@ TEST(WalkKeysAheadTest, KeysTypedBeforeTheClearedWarningShowedStayWithTheAmount)
         pause(300);
         ASSERT_TRUE(shownBox(QStringLiteral("beginEditingWarning"))) << "no key typed before it answered it";
         EXPECT_EQ(warning->clickedButton(), nullptr);
-        ASSERT_TRUE(answer(warning, QString::fromLatin1(each.button)));
+        ASSERT_TRUE(answerMessageBox(warning, QString::fromLatin1(each.button)));
         pause(200);
         const bool edit = QString::fromLatin1(each.button) == QStringLiteral("Edit");
         if (edit && !each.withReturn) {

@@ -42,9 +42,6 @@ using namespace walk;
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
 // The known state opened in a window of a small screen's size, with a
 // long report added (one that pages).
 class SmallScreen
@@ -62,7 +59,7 @@ public:
         walk.start({package});
         window = walk.waitForDocumentWindow(QStringLiteral("Household"));
         if (window) {
-            window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+            window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
             window->activateWindow();
             waitFor([this] { return QApplication::activeWindow() == window; }, 2000);
         }
@@ -538,7 +535,7 @@ TEST(WalkKeysTest, AtASmallScreenCutNamesShowWholeAndAReportKeepsTheWindowsSize)
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
     ASSERT_TRUE(window);
-    window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+    window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
     pause(100);
     const QSize size = window->size();
 

@@ -27,9 +27,6 @@ using namespace walk;
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
 // The known state opened on a 1280 by 800 screen, with a report beside its accounts.
 class SmallWindow
 {
@@ -46,7 +43,7 @@ public:
         walk.start({package});
         window = walk.waitForDocumentWindow(QStringLiteral("Household"));
         if (window) {
-            window->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+            window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
             activate(window);
         }
     }
@@ -103,7 +100,7 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    const QRect room(0, 0, kScreenWidth, kScreenHeight);
+    const QRect room(0, 0, kSmallScreenWidth, kSmallScreenHeight);
     const struct
     {
         const char *command;
