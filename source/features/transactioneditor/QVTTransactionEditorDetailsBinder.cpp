@@ -83,6 +83,10 @@ public:
         auto *field = qobject_cast<QLineEdit *>(editor);
         if (!field || editor == m_discardedEditor)
             return;
+        // Passing through a cell changes nothing: an empty deposit left by
+        // Tab or Return must not clear the line's withdrawal.
+        if (field->text() == index.data(Qt::EditRole).toString())
+            return;
         if (isCategoryColumn(index) && !m_binder.categoryCellTextEnds(field)) {
             m_lastAnswer = Answer::Refused;
             return;
@@ -436,6 +440,7 @@ Answer QVTTransactionEditorDetailsBinder::setCellValue(int row, const QString &c
     }
     if (answer == Answer::Done) {
         markEditedDetails();
+        m_controller.setEditActionName(qvtLocalizedString(QStringLiteral("Typing")));
         // The balancing line took its amount after the lines reported it.
         updateSuppressedLineItemFields();
         // A line moved to another account may bring the rate columns; not
