@@ -493,15 +493,24 @@ TEST(WalkUndoTest, TheNewCategorySheetGivesTheTypingBackAndKnowsIncome)
         const QString category = inSplits ? QStringLiteral("Prize Money") : QStringLiteral("Lottery Win");
         ASSERT_TRUE(road.newTransaction());
         UndoRoad::type(inSplits ? QStringLiteral("Lucky Split") : QStringLiteral("Lucky Draw"));
+        // A deposit, chosen by typing its name in the type pop-up.
+        auto *type = waitForShownChild<QComboBox>(road.window, QStringLiteral("transactionTypePopUp"));
+        ASSERT_TRUE(UndoRoad::tabTo(type));
+        UndoRoad::type(QStringLiteral("Deposit"));
+        pause(100);
+        ASSERT_EQ(type->currentText(), QStringLiteral("Deposit"));
         ASSERT_TRUE(UndoRoad::tabTo(road.field("creditField")));
         UndoRoad::type(QStringLiteral("250"));
-        QLineEdit *typedInto = nullptr;
+        QPointer<QLineEdit> typedInto;
+        QTableView *table = nullptr;
+        int categoryColumn = -1;
         if (inSplits) {
             UndoRoad::press(Qt::Key_Tab);
-            QTableView *table = showSplits(road);
+            table = showSplits(road);
             ASSERT_TRUE(table);
             ASSERT_TRUE(UndoRoad::tabTo(table));
-            table->setCurrentIndex(table->model()->index(0, detailsColumn(table, "category")));
+            categoryColumn = detailsColumn(table, "category");
+            table->setCurrentIndex(table->model()->index(0, categoryColumn));
             UndoRoad::type(category);
             typedInto = openCell(table);
         } else {
@@ -517,15 +526,22 @@ TEST(WalkUndoTest, TheNewCategorySheetGivesTheTypingBackAndKnowsIncome)
         auto *expense = sheet->findChild<QCheckBox *>(QStringLiteral("debitBox"));
         ASSERT_TRUE(expense);
         EXPECT_FALSE(expense->isChecked()) << "a deposit proposes an income category";
-        ASSERT_TRUE(clickButton(sheet, QStringLiteral("OK")));
+        ASSERT_TRUE(clickButton(sheet, QStringLiteral("Create")));
         ASSERT_TRUE(waitFor([] { return newCategorySheet() == nullptr; }, 3000));
         // The window is active again once its sheet has gone, as a
         // desktop's window manager makes it (the offscreen platform does not).
         road.window->activateWindow();
         pause(300);
         road.walk.shot(QStringLiteral("after-sheet"));
-        EXPECT_EQ(QApplication::focusWidget(), typedInto) << "the field that opened the sheet has the focus";
-        EXPECT_EQ(typedInto->text(), category);
+        if (inSplits) {
+            // The cell took the name and closed; the table has the focus at it.
+            EXPECT_EQ(QApplication::focusWidget(), table) << "the split table has the focus";
+            EXPECT_EQ(table->currentIndex().column(), categoryColumn);
+            EXPECT_EQ(table->model()->index(0, categoryColumn).data().toString(), category);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), typedInto.data()) << "the field that opened the sheet has the focus";
+            EXPECT_EQ(typedInto->text(), category);
+        }
         // The typing goes on there: Return commits the entry.
         for (int i = 0; i < 3 && road.editing(); ++i)
             UndoRoad::press(Qt::Key_Return);

@@ -483,6 +483,11 @@ bool QVTTransactionEditorDetailsBinder::categoryCellTextEnds(QLineEdit *cell)
     m_categorySheetCell = cell;
     m_categorySheet->runAsSheetOnWindow(window, this);
     m_categorySheet->setName(name);
+    if (const QVTLineItem *lineItem = m_controller.editorItem()) {
+        const QModelIndex at = m_view->detailsTable()->currentIndex();
+        const QVTLineItem *splitLine = at.isValid() ? m_detailsModel->splitItemAtRowIndex(at.row()) : nullptr;
+        m_categorySheet->setDebit(QVTEditorNameEntry::proposesExpenseCategory(*lineItem, splitLine));
+    }
     return false;
 }
 
@@ -502,6 +507,11 @@ void QVTTransactionEditorDetailsBinder::newCategorySheetDidEnd(NewCategoryContro
     cell->setText(QVTEditorNameEntry::categoryFieldText(*category));
     if (m_cellDelegate)
         m_cellDelegate->commitOpenEditor();
+    // The cell closed while the sheet had the focus: the table takes it
+    // back at that cell, so the next keys go on there and not to whatever
+    // follows the editor.
+    if (m_view)
+        m_view->detailsTable()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- opening cells while not editing ------------------------------------------------------

@@ -471,6 +471,8 @@ bool QVTTransactionEditorFieldsBinder::categoryNameEnds(QLineEdit *field)
     m_categorySheetField = field;
     m_categorySheet->runAsSheetOnWindow(view().window(), this);
     m_categorySheet->setName(field->text().trimmed());
+    if (const QVTLineItem *lineItem = m_controller.editorItem())
+        m_categorySheet->setDebit(QVTEditorNameEntry::proposesExpenseCategory(*lineItem, nullptr));
     return false;
 }
 
