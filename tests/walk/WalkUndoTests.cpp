@@ -64,20 +64,25 @@ public:
     int rows() const { return shownRegister(window)->model()->rowCount(); }
     QLineEdit *field(const char *name) const { return waitForShownChild<QLineEdit>(window, QString::fromLatin1(name)); }
 
-    // The Edit menu opened from the menu bar: the title of its Undo (or
-    // Redo) item, empty when the item is disabled.
-    QString editItem(const QString &verb) const
+    // The Edit menu opened with a click on the menu bar, as a person does:
+    // the title of its Undo (or Redo) item, empty when the item is
+    // disabled; Escape closes it again. The menu bar keeps the keyboard
+    // then: unless `leaveMenuBar` is false, a click back into the field
+    // typed in hands it back.
+    QString editItem(const QString &verb, bool leaveMenuBar = true) const
     {
+        QMenuBar *bar = window->menuBar();
         QAction *edit = nullptr;
-        for (QAction *action : window->menuBar()->actions())
+        for (QAction *action : bar->actions())
             if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
                 edit = action;
         if (!edit || !edit->menu())
             return QStringLiteral("<no Edit menu>");
         QMenu *menu = edit->menu();
-        const QPointer<QWidget> focus = QApplication::focusWidget();
-        window->menuBar()->setActiveAction(edit);
-        waitFor([&] { return menu->isVisible(); }, 2000);
+        const QPointer<QWidget> typedIn = QApplication::focusWidget();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+        if (!waitFor([&] { return menu->isVisible(); }, 2000))
+            return QStringLiteral("<Edit menu not shown>");
         QString title;
         for (QAction *action : menu->actions()) {
             const QString text = action->text().remove(QLatin1Char('&'));
@@ -86,15 +91,19 @@ public:
                 break;
             }
         }
-        menu->close();
-        window->menuBar()->setActiveAction(nullptr);
-        pause(30);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        waitFor([&] { return !menu->isVisible(); }, 2000);
         // The offscreen platform leaves the window inactive once its menu
-        // closed; a person's window is active again, its focus where it was.
+        // closed; a person's window manager makes it active again.
         window->activateWindow();
-        if (focus && QApplication::focusWidget() != focus)
-            focus->setFocus(Qt::PopupFocusReason);
-        pause(30);
+        pause(50);
+        if (leaveMenuBar && typedIn && QApplication::focusWidget() != typedIn) {
+            if (auto *line = qobject_cast<QLineEdit *>(typedIn.data()))
+                QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
+            else
+                typedIn->setFocus(Qt::MouseFocusReason); // a click would open a pop-up or a cell
+            pause(50);
+        }
         return title;
     }
 
@@ -377,7 +386,22 @@ TEST(WalkUndoTest, TheEditMenuActsOnTheOpenEntryNotAnEarlierDeletion)
 
     ASSERT_TRUE(road.newTransaction());
     EXPECT_EQ(road.editItem(QStringLiteral("Undo")).toStdString(), "") << "nothing typed: nothing to undo";
+    QLineEdit *payee = road.field("payeeField");
+    EXPECT_EQ(QApplication::focusWidget(), payee) << "the menu gives the focus back";
     UndoRoad::type(QString::fromLatin1(kPayee));
+
+    // With the focus left on the menu bar, Ctrl+Z still acts on the entry,
+    // never on the document's steps under it (its insertion, the deletion).
+    EXPECT_EQ(road.editItem(QStringLiteral("Undo"), false).toStdString(), "Undo Typing");
+    UndoRoad::press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(payee->text().toStdString(), "");
+    EXPECT_EQ(road.rows(), rows + 1) << "the entry stays, and so does the deletion";
+    EXPECT_TRUE(road.editing());
+    UndoRoad::press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(payee->text().toStdString(), kPayee);
+    QTest::mouseClick(payee, Qt::LeftButton, {}, QPoint(payee->width() - 4, payee->height() / 2));
+    pause(50);
+
     EXPECT_EQ(road.editItem(QStringLiteral("Undo")).toStdString(), "Undo Typing");
     ASSERT_TRUE(road.chooseEdit(QStringLiteral("Undo")));
     pause(100);
