@@ -211,6 +211,9 @@ void QVTTransactionEditorFieldsBinder::lineItemShown()
         m_edited = QVTEditorEditedFlags();
         m_typedFields.clear();
     }
+    // A new copy, or one stepped back by Undo: the typing that follows is
+    // a step of its own (the numbers of steps start again with each copy).
+    m_typingStep = 0;
     watchContext(m_controller.editorItem());
     refreshFields();
 }
