@@ -1092,6 +1092,10 @@
             <translation>Ausschneiden</translation>
         </message>
         <message>
+            <source>Distribution</source>
+            <translation>Verteilung</translation>
+        </message>
+        <message>
             <source>DIV/INT INC.</source>
             <translation>DIV./ZINSERTR.</translation>
         </message>
@@ -3150,6 +3154,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Buchungsvorlagen</translation>
         </message>
         <message>
+            <source>Transaction Type</source>
+            <translation>Buchungsart</translation>
+        </message>
+        <message>
             <source>Transactions</source>
             <translation>Buchungen</translation>
         </message>
@@ -3212,6 +3220,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Type:</source>
             <translation>Art:</translation>
+        </message>
+        <message>
+            <source>Typing</source>
+            <translation>Eingabe</translation>
         </message>
         <message>
             <source>Uncategorized</source>

@@ -151,9 +151,9 @@ using namespace editorwalk;
 
 namespace editorwalk {
 
-// A new transaction typed and saved with Return goes back in two named
-// steps, each visible: its typing, then the new row itself. The document
-// saved after them holds exactly the transactions it had.
+// A new transaction typed and saved with Return is one step for Undo: one
+// Undo leaves nothing of it, on screen or in the saved document, one Redo
+// brings it back whole, and Undo takes it back again.
 void undoATypedNewTransaction(EditorWalk &road)
 {
     QMainWindow *window = road.window;
@@ -171,6 +171,9 @@ void undoATypedNewTransaction(EditorWalk &road)
     const QStringList before = titlesOf(savedTransactions(road.package));
     ASSERT_FALSE(before.isEmpty());
     const qsizetype rows = shownRegister(window)->model()->rowCount();
+    QStringList after = before;
+    after.append(QStringLiteral("Hardware Corner"));
+    after.sort();
 
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
     pause(100);
@@ -181,43 +184,30 @@ void undoATypedNewTransaction(EditorWalk &road)
     road.walk.shot(QStringLiteral("entered"), window);
     EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
 
-    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
-    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
-    pause(200);
-    road.walk.shot(QStringLiteral("typing-undone"), window);
-    // The typing went: the new row stands empty.
-    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
-    EXPECT_TRUE(road.field("payeeField") && road.field("payeeField")->text().isEmpty());
-    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
-    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo New Transaction");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
+        ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
+        pause(200);
+        road.walk.shot(QStringLiteral("entry-undone"), window);
+        EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows) << "no empty row is left";
+        EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
+        EXPECT_NE(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo New Transaction");
+        EXPECT_NE(editMenuText(window, QStringLiteral("Undo")), QStringLiteral("Undo")) << "a bare Undo names no act";
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+        pause(200);
+        EXPECT_EQ(titlesOf(savedTransactions(road.package)), before) << "the document holds what it held";
+        if (round == 1)
+            break;
 
-    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Undo")));
-    pause(200);
-    road.walk.shot(QStringLiteral("row-undone"), window);
-    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows) << "no empty row is left";
-    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo New Transaction");
-    const QString undoLeft = editMenuText(window, QStringLiteral("Undo"));
-    EXPECT_NE(undoLeft, QStringLiteral("Undo")) << "a bare Undo names no act";
-
-    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
-    pause(200);
-    EXPECT_EQ(titlesOf(savedTransactions(road.package)), before) << "the document holds what it held";
-
-    // Redo brings both steps back, and the saved document has the transaction once.
-    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Redo")));
-    pause(100);
-    EXPECT_EQ(editMenuText(window, QStringLiteral("Redo")).toStdString(), "Redo Transaction Change");
-    ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Redo")));
-    pause(200);
-    road.walk.shot(QStringLiteral("redone"), window);
-    EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
-    EXPECT_EQ(editMenuText(window, QStringLiteral("Undo")).toStdString(), "Undo Transaction Change");
-    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
-    pause(200);
-    QStringList after = before;
-    after.append(QStringLiteral("Hardware Corner"));
-    after.sort();
-    EXPECT_EQ(titlesOf(savedTransactions(road.package)), after);
+        // Redo brings the entry back whole, and the saved document has it once.
+        ASSERT_TRUE(chooseEditItem(window, QStringLiteral("Redo")));
+        pause(200);
+        road.walk.shot(QStringLiteral("redone"), window);
+        EXPECT_EQ(shownRegister(window)->model()->rowCount(), rows + 1);
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+        pause(200);
+        EXPECT_EQ(titlesOf(savedTransactions(road.package)), after);
+    }
 }
 
 } // namespace editorwalk

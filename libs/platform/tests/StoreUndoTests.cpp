@@ -96,6 +96,62 @@ TEST(UndoManager, RevertingAnOpenGroupLeavesTheOuterOneAndNoRedo)
     EXPECT_FALSE(undo.canUndo());
 }
 
+// A step reopened while it is still the last one takes what follows into
+// itself; once another step came after it, or it was undone, it stays shut.
+TEST(UndoManager, AStepReopenedWhileLastTakesWhatFollowsIntoItself)
+{
+    UndoManager undo;
+    int value = 0;
+    std::function<void(int)> set = [&](int v) {
+        const int old = value;
+        value = v;
+        undo.registerUndo(&value, [&, old] { set(old); });
+    };
+    EXPECT_EQ(undo.openStepSerial(), 0u);
+    set(1); // this event pass's step
+    const quint64 inserted = undo.openStepSerial();
+    ASSERT_NE(inserted, 0u);
+
+    // Reopened in its own pass: the pass no longer closes it.
+    ASSERT_TRUE(undo.reopenStep(inserted));
+    endPass();
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.undoCount(), 1);
+
+    // Reopened in a later pass, after a pass of its own.
+    ASSERT_TRUE(undo.reopenStep(inserted));
+    set(2);
+    undo.setActionName(QStringLiteral("Both"));
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.undoCount(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Both"));
+    undo.undo();
+    EXPECT_EQ(value, 0) << "one Undo takes back both";
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.reopenStep(inserted)) << "an undone step is not the last one";
+    undo.redo();
+    EXPECT_EQ(value, 2) << "one Redo puts both again";
+
+    // Another step after it: it stays shut, and so does a step of no serial.
+    undo.removeAllActions();
+    set(3);
+    const quint64 first = undo.openStepSerial();
+    endPass();
+    set(4);
+    const quint64 second = undo.openStepSerial();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(undo.reopenStep(first));
+    EXPECT_FALSE(undo.reopenStep(0));
+    // The later one, still open in its pass, reopens after the pass ends too.
+    endPass();
+    ASSERT_TRUE(undo.reopenStep(second));
+    undo.revertOpenGroup();
+    EXPECT_EQ(value, 3) << "a reopened step taken back leaves the one before";
+    EXPECT_FALSE(undo.canRedo()) << "and no Redo of itself";
+    EXPECT_EQ(undo.undoCount(), 1);
+}
+
 using StoreUndo = StoreFixture;
 
 TEST_F(StoreUndo, OneEventIsOneStepAndRelationshipsComeBack)

@@ -8,6 +8,7 @@
 #include "QVTResponderFeatureDisplay.h"
 #include "QVTResponderMenus.h"
 #include "QVTTransactionEditorController.h"
+#include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionReconcileViewController.h"
 #include "QVTTransactionTableModel.h"
 #include "QVTTransactionTableView.h"
@@ -141,6 +142,22 @@ QVTResponder *QVTAccountCommands::aspectResponder(const QString &action) const
     return responder && responder->respondsToAction(action) ? responder : nullptr;
 }
 
+QVTResponder *QVTAccountCommands::openEditResponder(const QString &action) const
+{
+    if (action != QLatin1String("undo:") && action != QLatin1String("redo:"))
+        return nullptr;
+    // An open edit owns Undo and Redo wherever the focus is in the window
+    // (the source list, the menu bar after its menu closed): the document's
+    // steps, the new transaction's insertion among them, wait until the
+    // edit is committed or cancelled.
+    QVTTransactionTableViewController *table = registerTable();
+    QVTTransactionEditorController *editor = table && table->isViewLoaded() ? table->transactionEditorController() : nullptr;
+    if (!editor || !editor->editing())
+        return nullptr;
+    QVTResponder *view = editor->view();
+    return view->respondsToAction(action) ? view : nullptr;
+}
+
 QWidget *QVTAccountCommands::window() const
 {
     return m_accountView.isViewLoaded() ? m_accountView.view()->window() : nullptr;
@@ -166,11 +183,13 @@ void QVTAccountCommands::saveAndPresentFailure()
 
 bool QVTAccountCommands::respondsToAction(const QString &action) const
 {
-    return answeredActions().contains(action);
+    return answeredActions().contains(action) || openEditResponder(action);
 }
 
-bool QVTAccountCommands::validateAction(const QString &action, bool)
+bool QVTAccountCommands::validateAction(const QString &action, bool toolbar)
 {
+    if (QVTResponder *edit = openEditResponder(action))
+        return edit->validateAction(action, toolbar);
     if (selectionActions().contains(action))
         return !operationalLineItems().isEmpty();
     if (action == kPasteAction) {
@@ -192,6 +211,10 @@ void QVTAccountCommands::updateItemForAction(const QString &action, QAction *ite
 {
     if (!item)
         return;
+    if (QVTResponder *edit = openEditResponder(action)) {
+        edit->updateItemForAction(action, item);
+        return;
+    }
     QWidget *chainStart = nullptr;
     if (QVTTransactionTableViewController *table = registerTable(); table && table->isViewLoaded())
         chainStart = table->lineItemTableView();
@@ -209,6 +232,10 @@ void QVTAccountCommands::updateItemForAction(const QString &action, QAction *ite
 
 void QVTAccountCommands::performAction(const QString &action, QObject *sender)
 {
+    if (QVTResponder *edit = openEditResponder(action)) {
+        edit->performAction(action, sender);
+        return;
+    }
     if (action == QLatin1String(kQVTChangeTransactionTypeAction)) {
         QString title = QVTResponderMenus::plainTitle(sender);
         if (const auto *item = qobject_cast<const QAction *>(sender); title.isEmpty() && item)

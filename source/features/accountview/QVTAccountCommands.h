@@ -95,6 +95,8 @@ private:
     QVTTransactionTableViewController *registerTable() const;
     // The aspect, when it carries the action itself.
     QVTResponder *aspectResponder(const QString &action) const;
+    // The register's open edit, for Undo and Redo; null when none is open.
+    QVTResponder *openEditResponder(const QString &action) const;
     QWidget *window() const;
     void reloadAspectTable();
     void saveAndPresentFailure();

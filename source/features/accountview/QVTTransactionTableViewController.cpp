@@ -35,6 +35,8 @@
 
 #include "defaults/UserDefaults.h"
 #include "locale/Locale.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -584,8 +586,18 @@ void QVTTransactionTableViewController::transactionEditorControllerDidEdit(QVTTr
     }
     if (!m_editor->editingNewTransaction() || !lineItem)
         return;
-    // An abandoned new transaction leaves nothing behind.
+    // An abandoned new transaction leaves nothing behind, not even a step
+    // for Undo: its insertion is taken back while it is the last step.
+    const quint64 insertion = m_editor->newTransactionUndoStep();
     selectPreviousLineItem();
+    if (mirvo::ManagedObjectContext *context = lineItem->managedObjectContext()) {
+        mirvo::UndoManager *undo = context->undoManager();
+        if (undo && undo->reopenStep(insertion)) {
+            undo->revertOpenGroup();
+            context->processPendingChanges();
+            return;
+        }
+    }
     QVTTransaction *transaction = lineItem->transaction();
     QVTAccountsPackage *package = lineItem->accountsPackage();
     mirvo::Error error;

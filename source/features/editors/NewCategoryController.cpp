@@ -36,6 +36,17 @@ void NewCategoryController::setName(const QString &name)
     updateControls();
 }
 
+bool NewCategoryController::debit() const
+{
+    return m_content.value(QStringLiteral("debit")).toBool();
+}
+
+void NewCategoryController::setDebit(bool debit)
+{
+    m_content.insert(QStringLiteral("debit"), debit);
+    updateControls();
+}
+
 void NewCategoryController::loadSheetContents()
 {
     setWindowTitle(qvtEditorText("New Category"));

@@ -49,6 +49,9 @@ public:
 
     QString name() const;
     void setName(const QString &name);
+    // Expense (the proposal of a fresh sheet) or income.
+    bool debit() const;
+    void setDebit(bool debit);
     const QVariantMap &content() const { return m_content; }
 
     void runAsSheetOnWindow(QWidget *window, NewCategoryControllerDelegate *delegate);

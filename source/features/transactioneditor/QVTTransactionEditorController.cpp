@@ -8,6 +8,7 @@
 #include "QVTTransactionEditorDetailsBinder.h"
 #include "QVTTransactionEditorFieldsBinder.h"
 #include "QVTTransactionEditorFrameView.h"
+#include "QVTTransactionEditorUndoCommands.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -70,7 +71,7 @@ QVTTransactionEditorController::QVTTransactionEditorController() : QVTTransactio
 }
 
 QVTTransactionEditorController::QVTTransactionEditorController(QVTTransactionEditorSession::TransactionCopier copyBack)
-    : m_session(std::move(copyBack))
+    : m_session(std::move(copyBack)), m_undoCommands(std::make_unique<QVTTransactionEditorUndoCommands>(*this))
 {
     // QVTTransactionEditorControlsBinder
     m_controlsBinder = std::make_unique<QVTTransactionEditorControlsBinder>(
@@ -110,6 +111,7 @@ QVTTransactionEditorFrameView *QVTTransactionEditorController::view()
 {
     if (!m_view) {
         m_view = new QVTTransactionEditorFrameView;
+        m_view->setEditCommands(m_undoCommands.get());
         // Fields binder: one for each view.
         m_fieldsBinder = new QVTTransactionEditorFieldsBinder(*this, *m_view);
         connectView();
@@ -231,6 +233,16 @@ void QVTTransactionEditorController::setEditing(bool flag)
     }
     view()->relayout();
     adjustEditorHeight();
+}
+
+void QVTTransactionEditorController::setEditingNewTransaction(bool flag)
+{
+    m_editingNewTransaction = flag;
+    m_newTransactionUndoStep = 0;
+    const QVTLineItem *lineItem = originalItem();
+    mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
+    if (flag && context && context->undoManager())
+        m_newTransactionUndoStep = context->undoManager()->openStepSerial();
 }
 
 bool QVTTransactionEditorController::hasUnsavedEdits() const
@@ -490,6 +502,18 @@ void QVTTransactionEditorController::undo()
     }
 }
 
+void QVTTransactionEditorController::setEditActionName(const QString &name)
+{
+    mirvo::UndoManager *manager = undoManager();
+    if (!manager)
+        return;
+    // The copy's changes become its step when they are processed: now,
+    // so that the name goes to them.
+    if (QVTAccountsPackage *package = editingPackage(); package && package->managedObjectContext())
+        package->managedObjectContext()->processPendingChanges();
+    manager->setActionName(name);
+}
+
 void QVTTransactionEditorController::redo()
 {
     if (mirvo::UndoManager *manager = undoManager(); manager && manager->canRedo()) {
@@ -510,9 +534,12 @@ bool QVTTransactionEditorController::commitChanges()
     m_session.didDropSplitLines = m_hooks.updateControlsEnabling;
     QVTLineItem *lineItem = originalItem();
     // The copy back, the payee it memorizes and what the host does on
-    // hearing of it (its save) are one step for Undo, named for the change.
+    // hearing of it (its save) are one step for Undo, named for the change;
+    // for a transaction created for entry, the same step as its insertion,
+    // so that Undo never leaves an empty transaction behind.
     mirvo::ManagedObjectContext *context = lineItem ? lineItem->managedObjectContext() : nullptr;
     mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
+    const bool joinsInsertion = undo && m_editingNewTransaction && undo->reopenStep(m_newTransactionUndoStep);
     if (undo)
         undo->beginUndoGrouping();
     mirvo::Error error;
@@ -521,8 +548,11 @@ bool QVTTransactionEditorController::commitChanges()
         m_hooks.clearAutofillColors();
     if (!committed) {
         // Nothing of a refused commit is left for Undo to meet.
-        if (undo)
+        if (undo) {
             undo->revertOpenGroup();
+            if (joinsInsertion)
+                undo->endUndoGrouping();
+        }
         showLineItem();
         presentCommitError(error);
         return false;
@@ -532,6 +562,8 @@ bool QVTTransactionEditorController::commitChanges()
     if (undo) {
         undo->setActionName(qvtLocalizedString(QStringLiteral("Transaction Change")));
         undo->endUndoGrouping();
+        if (joinsInsertion)
+            undo->endUndoGrouping();
     }
     setEditing(false);
     setEditingNewTransaction(false);

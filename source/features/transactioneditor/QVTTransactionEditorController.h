@@ -19,6 +19,7 @@ class QVTTransactionEditorControllerDelegate;
 class QVTTransactionEditorDetailsBinder;
 class QVTTransactionEditorFieldsBinder;
 class QVTTransactionEditorFrameView;
+class QVTTransactionEditorUndoCommands;
 class QWidget;
 
 namespace mirvo {
@@ -91,7 +92,13 @@ public:
     QVTAccountsPackage *editingPackage() const { return m_session.editingPackage(); }
 
     bool editingNewTransaction() const { return m_editingNewTransaction; }
-    void setEditingNewTransaction(bool flag) { m_editingNewTransaction = flag; }
+    // Set by the host right after it inserted the transaction: the
+    // document's step being recorded then is the insertion, which the
+    // commit joins, so that a typed entry is one step for Undo.
+    void setEditingNewTransaction(bool flag);
+    // The document's undo step that inserted the transaction created for
+    // entry (0: none known): a discarded entry takes it back.
+    quint64 newTransactionUndoStep() const { return m_newTransactionUndoStep; }
 
     bool editing() const { return m_session.isEditing(); }
     void setEditing(bool flag);
@@ -129,6 +136,8 @@ public:
     mirvo::UndoManager *undoManager() const { return m_session.undoManager(); }
     void undo();
     void redo();
+    // Names the step just recorded in the copy, as Edit > Undo shows it.
+    void setEditActionName(const QString &name);
 
     bool warnBeforeEditingAll() const { return m_warning.warnBeforeEditingAll; }
     void setWarnBeforeEditingAll(bool warn) { m_warning.warnBeforeEditingAll = warn; }
@@ -188,12 +197,15 @@ private:
     Hooks m_hooks;
     QVTTransactionEditorControllerDelegate *m_delegate = nullptr;
     mirvo::UserDefaults *m_defaults = nullptr;
+    // Edit > Undo and Redo while editing; the view answers them with these.
+    std::unique_ptr<QVTTransactionEditorUndoCommands> m_undoCommands;
     QPointer<QVTTransactionEditorFrameView> m_view;
     QPointer<QMessageBox> m_warningBox;
     // The keys typed on while the warning waited to show or be answered.
     QList<std::shared_ptr<QEvent>> m_typedOn;
     QPointer<QMessageBox> m_saveBox;
     bool m_editingNewTransaction = false;
+    quint64 m_newTransactionUndoStep = 0;
     // QVTTransactionEditorControlsBinder
     std::unique_ptr<QVTTransactionEditorControlsBinder> m_controlsBinder;
     // -- QVTTransactionEditorDetailsBinder (last: it goes before the session).

@@ -235,15 +235,18 @@ void QVTTransactionEditorControlsBinder::popUpChosen(QVTTransactionEditorPopUpBu
     auto itemAt = [index](const QVTEditorPopUpContents &contents) -> const QVTEditorPopUpItem * {
         return index >= 0 && index < contents.items.size() ? &contents.items[index] : nullptr;
     };
+    // Each choice is a step of the edit, named in Edit > Undo.
     if (popUp == frameView->transactionTypePopUp()) {
-        if (const QVTEditorPopUpItem *item = itemAt(m_typeContents))
-            takeTransactionType(dynamic_cast<QVTTransactionType *>(item->representedObject));
+        if (const QVTEditorPopUpItem *item = itemAt(m_typeContents);
+            item && takeTransactionType(dynamic_cast<QVTTransactionType *>(item->representedObject)))
+            m_controller.setEditActionName(qvtLocalizedString(QStringLiteral("Transaction Type")));
     } else if (popUp == frameView->currencyPopUp()) {
-        if (const QVTEditorPopUpItem *item = itemAt(m_currencyContents))
-            takeCurrency(dynamic_cast<QVTCurrency *>(item->representedObject));
+        if (const QVTEditorPopUpItem *item = itemAt(m_currencyContents);
+            item && takeCurrency(dynamic_cast<QVTCurrency *>(item->representedObject)))
+            m_controller.setEditActionName(qvtLocalizedString(QStringLiteral("Currency")));
     } else if (popUp == frameView->distributionPopUp()) {
-        if (const QVTEditorPopUpItem *item = itemAt(m_distributionContents))
-            takeDistribution(item->tag);
+        if (const QVTEditorPopUpItem *item = itemAt(m_distributionContents); item && takeDistribution(item->tag))
+            m_controller.setEditActionName(qvtLocalizedString(QStringLiteral("Distribution")));
     }
 }
 

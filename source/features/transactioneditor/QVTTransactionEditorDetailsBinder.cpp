@@ -83,6 +83,10 @@ public:
         auto *field = qobject_cast<QLineEdit *>(editor);
         if (!field || editor == m_discardedEditor)
             return;
+        // Passing through a cell changes nothing: an empty deposit left by
+        // Tab or Return must not clear the line's withdrawal.
+        if (field->text() == index.data(Qt::EditRole).toString())
+            return;
         if (isCategoryColumn(index) && !m_binder.categoryCellTextEnds(field)) {
             m_lastAnswer = Answer::Refused;
             return;
@@ -436,6 +440,7 @@ Answer QVTTransactionEditorDetailsBinder::setCellValue(int row, const QString &c
     }
     if (answer == Answer::Done) {
         markEditedDetails();
+        m_controller.setEditActionName(qvtLocalizedString(QStringLiteral("Typing")));
         // The balancing line took its amount after the lines reported it.
         updateSuppressedLineItemFields();
         // A line moved to another account may bring the rate columns; not
@@ -478,6 +483,11 @@ bool QVTTransactionEditorDetailsBinder::categoryCellTextEnds(QLineEdit *cell)
     m_categorySheetCell = cell;
     m_categorySheet->runAsSheetOnWindow(window, this);
     m_categorySheet->setName(name);
+    if (const QVTLineItem *lineItem = m_controller.editorItem()) {
+        const QModelIndex at = m_view->detailsTable()->currentIndex();
+        const QVTLineItem *splitLine = at.isValid() ? m_detailsModel->splitItemAtRowIndex(at.row()) : nullptr;
+        m_categorySheet->setDebit(QVTEditorNameEntry::proposesExpenseCategory(*lineItem, splitLine));
+    }
     return false;
 }
 
@@ -497,6 +507,11 @@ void QVTTransactionEditorDetailsBinder::newCategorySheetDidEnd(NewCategoryContro
     cell->setText(QVTEditorNameEntry::categoryFieldText(*category));
     if (m_cellDelegate)
         m_cellDelegate->commitOpenEditor();
+    // The cell closed while the sheet had the focus: the table takes it
+    // back at that cell, so the next keys go on there and not to whatever
+    // follows the editor.
+    if (m_view)
+        m_view->detailsTable()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- opening cells while not editing ------------------------------------------------------

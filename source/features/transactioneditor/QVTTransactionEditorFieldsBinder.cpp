@@ -28,9 +28,11 @@
 #include "locale/DateFormatter.h"
 #include "notifications/NotificationCenter.h"
 #include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPushButton>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -209,6 +211,9 @@ void QVTTransactionEditorFieldsBinder::lineItemShown()
         m_edited = QVTEditorEditedFlags();
         m_typedFields.clear();
     }
+    // A new copy, or one stepped back by Undo: the typing that follows is
+    // a step of its own (the numbers of steps start again with each copy).
+    m_typingStep = 0;
     watchContext(m_controller.editorItem());
     refreshFields();
 }
@@ -247,19 +252,31 @@ void QVTTransactionEditorFieldsBinder::refreshFields()
     const int selectionLength = focused ? int(focused->selectedText().size()) : 0;
     const bool focusedModified = focused && focused->isModified();
 
-    frame.showLineItem(lineItem);
+    // Fields holding typing keep it untouched, and with it their own undo.
+    QSet<const QLineEdit *> keep;
+    for (const auto *field : std::as_const(m_typedFields))
+        keep.insert(field);
+    if (focused && focusedModified)
+        keep.insert(focused);
+    frame.showLineItem(lineItem, keep);
     if (lineItem) {
-        frame.securityPriceField()->setDecimalValue(lineItem->securityPricePerShare());
+        const auto show = [&keep](QVTTransactionEditorTextFieldCell *field, const auto &value) {
+            if (!keep.contains(field))
+                field->setDecimalValue(value);
+        };
+        show(frame.securityPriceField(), lineItem->securityPricePerShare());
         // The model keeps a commission as its effect on cash (a fee is negative);
         // a person reads and writes the fee itself.
-        frame.securityCommissionField()->setDecimalValue(qvtfDecimalNumberByNegatingNumber(lineItem->securityCommission()));
-        frame.securityIncomeField()->setDecimalValue(lineItem->securityIncome());
-        frame.balanceField()->setDecimalValue(lineItem->runningBalance());
-        frame.memoField()->setText(lineItem->transaction() ? lineItem->transaction()->note() : QString());
+        show(frame.securityCommissionField(), qvtfDecimalNumberByNegatingNumber(lineItem->securityCommission()));
+        show(frame.securityIncomeField(), lineItem->securityIncome());
+        show(frame.balanceField(), lineItem->runningBalance());
+        if (!keep.contains(frame.memoField()))
+            frame.memoField()->setText(lineItem->transaction() ? lineItem->transaction()->note() : QString());
     }
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
-        it.key()->setText(it.value());
-    if (focused && focusedModified && !typed.contains(focused))
+        if (it.key()->text() != it.value())
+            it.key()->setText(it.value());
+    if (focused && focusedModified && !typed.contains(focused) && focused->text() != focusedText)
         focused->setText(focusedText);
     if (focused && focused->text() == focusedText) {
         if (selectionStart >= 0 && selectionLength > 0)
@@ -280,7 +297,22 @@ void QVTTransactionEditorFieldsBinder::fieldTextEdited(QLineEdit *field, const Q
     if (m_edited.beginTyping(controlFor(field)))
         setFieldTint(field, false);
     if (field == view().payeeField())
-        autofill(text);
+        recordTyping([this, text] { autofill(text); });
+}
+
+void QVTTransactionEditorFieldsBinder::recordTyping(const std::function<void()> &change)
+{
+    // A field's typing, what autofill does on the way and its writing back
+    // are one step of the edit, named as typing.
+    mirvo::UndoManager *undo = m_controller.undoManager();
+    if (undo && !undo->reopenStep(m_typingStep))
+        undo->beginUndoGrouping();
+    change();
+    if (!undo)
+        return;
+    m_controller.setEditActionName(qvtLocalizedString(QStringLiteral("Typing")));
+    m_typingStep = undo->openStepSerial();
+    undo->endUndoGrouping();
 }
 
 void QVTTransactionEditorFieldsBinder::fieldEditingFinished(QLineEdit *field)
@@ -319,13 +351,19 @@ bool QVTTransactionEditorFieldsBinder::commitField(QLineEdit *field)
     if (field == view().securitySymbolField() && !securityNameEnds(field))
         return false;
     mirvo::Error error;
-    if (!writeField(field, *lineItem, &error)) {
+    bool written = false;
+    recordTyping([&] {
+        written = writeField(field, *lineItem, &error);
+        if (written && field == view().payeeField())
+            autofill(field->text());
+    });
+    // The next field's typing is a step of its own.
+    m_typingStep = 0;
+    if (!written) {
         refuse(field, error);
         return false;
     }
     m_typedFields.remove(field);
-    if (field == view().payeeField())
-        autofill(field->text());
     refreshFields();
     return true;
 }
@@ -436,6 +474,8 @@ bool QVTTransactionEditorFieldsBinder::categoryNameEnds(QLineEdit *field)
     m_categorySheetField = field;
     m_categorySheet->runAsSheetOnWindow(view().window(), this);
     m_categorySheet->setName(field->text().trimmed());
+    if (const QVTLineItem *lineItem = m_controller.editorItem())
+        m_categorySheet->setDebit(QVTEditorNameEntry::proposesExpenseCategory(*lineItem, nullptr));
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -89,6 +90,8 @@ private:
     void refuse(QLineEdit *field, const mirvo::Error &error);
     bool sheetIsOpen() const;
 
+    // Runs a change of the copy made by typing as the field's one step.
+    void recordTyping(const std::function<void()> &change);
     void autofill(const QString &payee);
     void tint(QVTAutofillFields fields);
     void setFieldTint(QWidget *field, bool tinted);
@@ -105,6 +108,8 @@ private:
     // clears the line edit's own modified flag).
     QSet<QLineEdit *> m_typedFields;
     QVTAutofillFields m_tinted;
+    // The step of the typing in the field being typed in, or 0.
+    quint64 m_typingStep = 0;
     QVTTransactionEditorFrameView &m_view;
     QVTLineItem *m_shownOriginal = nullptr;
     mirvo::ManagedObjectContext *m_watchedContext = nullptr;

@@ -570,13 +570,21 @@ void QVTTransactionEditorFrameView::showPicture(const QVTLineItem &lineItem)
     m_imageView->setToolTip(tr("Double-click to attach a file or a picture to this transaction."));
 }
 
-void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem)
+void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem, const QSet<const QLineEdit *> &keep)
 {
+    const auto show = [&keep](QLineEdit *field, const QString &text) {
+        if (!keep.contains(field))
+            field->setText(text);
+    };
+    const auto showDecimal = [&keep](QVTTransactionEditorTextFieldCell *field, const auto &value) {
+        if (!keep.contains(field))
+            field->setDecimalValue(value);
+    };
     const QList<QLineEdit *> fields = findChildren<QLineEdit *>();
     const QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!lineItem || !transaction) {
         for (QLineEdit *field : fields)
-            field->clear();
+            show(field, QString());
         m_transactionTypePopUp->setCurrentIndex(-1);
         return;
     }
@@ -588,7 +596,7 @@ void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem)
     if (const QVTCurrency *currency = lineItem->accountCurrency())
         useAccountCurrencyFormatter(currency->currencyFormatter());
 
-    m_dateField->setText(transaction->date().isValid() ? dates.format(transaction->date()) : QString());
+    show(m_dateField, transaction->date().isValid() ? dates.format(transaction->date()) : QString());
     const QString typeName = type ? type->localizedName() : QString();
     int typeIndex = m_transactionTypePopUp->findText(typeName);
     if (typeIndex < 0 && !typeName.isEmpty()) {
@@ -596,18 +604,18 @@ void QVTTransactionEditorFrameView::showLineItem(const QVTLineItem *lineItem)
         typeIndex = m_transactionTypePopUp->count() - 1;
     }
     m_transactionTypePopUp->setCurrentIndex(typeIndex);
-    m_payeeField->setText(transaction->title());
-    m_debitField->setText(amountText(*lineItem, QVTLineItemFeatureDisplay::accountDebitAmount(*lineItem)));
-    m_creditField->setText(amountText(*lineItem, QVTLineItemFeatureDisplay::accountCreditAmount(*lineItem)));
-    m_transactionNumberField->setText(number ? QString::number(*number) : QString());
-    m_categoryField->setText(QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*lineItem));
-    m_memoField->setText(transaction->note());
-    m_securitySymbolField->setText(QVTLineItemFeatureDisplay::securitySymbol(*lineItem));
-    m_accountField->setText(QVTLineItemFeatureDisplay::fullyQualifiedAccountDisplayName(*lineItem));
-    m_securitySharesInField->setDecimalValue(QVTLineItemFeatureDisplay::securitySharesIn(*lineItem));
-    m_securitySharesOutField->setDecimalValue(QVTLineItemFeatureDisplay::securitySharesOut(*lineItem));
-    m_exchangeRateField->setDecimalValue(QVTLineItemFeatureDisplay::accountExchangeRate(*lineItem));
-    m_transactionAmountField->setDecimalValue(QVTLineItemFeatureDisplay::transactionExchangeAmount(*lineItem));
+    show(m_payeeField, transaction->title());
+    show(m_debitField, amountText(*lineItem, QVTLineItemFeatureDisplay::accountDebitAmount(*lineItem)));
+    show(m_creditField, amountText(*lineItem, QVTLineItemFeatureDisplay::accountCreditAmount(*lineItem)));
+    show(m_transactionNumberField, number ? QString::number(*number) : QString());
+    show(m_categoryField, QVTLineItemFeatureDisplay::fullyQualifiedCategoryDisplayName(*lineItem));
+    show(m_memoField, transaction->note());
+    show(m_securitySymbolField, QVTLineItemFeatureDisplay::securitySymbol(*lineItem));
+    show(m_accountField, QVTLineItemFeatureDisplay::fullyQualifiedAccountDisplayName(*lineItem));
+    showDecimal(m_securitySharesInField, QVTLineItemFeatureDisplay::securitySharesIn(*lineItem));
+    showDecimal(m_securitySharesOutField, QVTLineItemFeatureDisplay::securitySharesOut(*lineItem));
+    showDecimal(m_exchangeRateField, QVTLineItemFeatureDisplay::accountExchangeRate(*lineItem));
+    showDecimal(m_transactionAmountField, QVTLineItemFeatureDisplay::transactionExchangeAmount(*lineItem));
     showPicture(*lineItem);
 }
 
@@ -744,4 +752,26 @@ void QVTTransactionEditorFrameView::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(m_addSplitItemAction);
     menu.addAction(m_removeSplitItemAction);
     menu.exec(event->globalPos());
+}
+
+bool QVTTransactionEditorFrameView::respondsToAction(const QString &action) const
+{
+    return m_editCommands && m_editCommands->respondsToAction(action);
+}
+
+bool QVTTransactionEditorFrameView::validateAction(const QString &action, bool toolbar)
+{
+    return m_editCommands && m_editCommands->validateAction(action, toolbar);
+}
+
+void QVTTransactionEditorFrameView::performAction(const QString &action, QObject *sender)
+{
+    if (m_editCommands)
+        m_editCommands->performAction(action, sender);
+}
+
+void QVTTransactionEditorFrameView::updateItemForAction(const QString &action, QAction *item)
+{
+    if (m_editCommands)
+        m_editCommands->updateItemForAction(action, item);
 }

@@ -6,9 +6,12 @@
 #include "QVTTransactionEditorLayoutHelper.h"
 #include "QVTTransactionEditorPopUpButton.h"
 
+#include "QVTResponder.h"
+
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QImage>
 #include <QWidget>
@@ -36,7 +39,7 @@ class QVTTransactionEditorTextFieldCell;
 // split items open; keeps the split-items table's columns in step with the
 // currency situation; and reports what the user does through its signals
 // to the editor controller, which owns the values.
-class QVTTransactionEditorFrameView : public QWidget
+class QVTTransactionEditorFrameView : public QWidget, public QVTResponder
 {
     Q_OBJECT
 
@@ -48,6 +51,15 @@ public:
     explicit QVTTransactionEditorFrameView(QWidget *parent = nullptr);
     explicit QVTTransactionEditorFrameView(const QVTTransactionEditorLayoutHelper &helper, QWidget *parent = nullptr);
     ~QVTTransactionEditorFrameView() override;
+
+    // Commands of the edit (its Undo and Redo), answered in the chain of
+    // whatever has the focus inside the editor, before the register and
+    // the document; not owned, may be null.
+    void setEditCommands(QVTResponder *commands) { m_editCommands = commands; }
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
+    void updateItemForAction(const QString &action, QAction *item) override;
 
     QVTTransactionEditorLayoutHelper &helper() { return m_helper; }
     const QVTTransactionEditorLayoutHelper &helper() const { return m_helper; }
@@ -126,7 +138,9 @@ public:
     void validateSplitActions();
 
     // Fills the fields from the line item's display keys; null empties them.
-    void showLineItem(const QVTLineItem *lineItem);
+    // Fields in `keep` hold typing not yet written back: they keep it, and
+    // with it their own undo.
+    void showLineItem(const QVTLineItem *lineItem, const QSet<const QLineEdit *> &keep = {});
     // The picture of the button that opens the attachment editor.
     static QImage attachmentEditorButtonImage(const QSize &size);
     // The text of the control on a helper frame ("payeeFrame").
@@ -164,6 +178,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QVTResponder *m_editCommands = nullptr;
     // It has the keys, or the register whose row it stands on has them.
     bool showsTheKeyFocus() const;
     void showPicture(const QVTLineItem &lineItem);

@@ -68,6 +68,7 @@ void UndoManager::registerUndo(const void *target, Action action)
             } else {
                 // Without an open group the action is a step of its own.
                 auto g = std::make_unique<Group>();
+                g->serial = ++m_lastSerial;
                 g->entries.push_back({target, std::move(action), nullptr});
                 push(m_undo, std::move(g));
                 return;
@@ -82,6 +83,31 @@ void UndoManager::registerUndo(const void *target, Action action)
 void UndoManager::beginUndoGrouping()
 {
     m_open.push_back(std::make_unique<Group>());
+    if (m_open.size() == 1)
+        m_open.back()->serial = ++m_lastSerial;
+}
+
+bool UndoManager::reopenStep(quint64 serial)
+{
+    if (serial == 0 || m_state != State::Normal)
+        return false;
+    if (m_open.size() == 1 && m_eventGroupOpen && m_open.front()->serial != serial) {
+        m_eventGroupOpen = false;
+        endUndoGrouping();
+    }
+    if (m_open.size() == 1 && m_open.front()->serial == serial) {
+        // Still open for this event pass: it stays open, now until the
+        // caller's end, and its pass no longer closes it.
+        if (!m_eventGroupOpen)
+            return false;
+        m_eventGroupOpen = false;
+        return true;
+    }
+    if (!m_open.empty() || m_undo.empty() || m_undo.back()->serial != serial)
+        return false;
+    m_open.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    return true;
 }
 
 void UndoManager::endUndoGrouping()

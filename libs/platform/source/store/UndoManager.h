@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,17 @@ public:
     // undone as if it had never been made.
     void revertOpenGroup();
     int groupingLevel() const { return int(m_open.size()); }
+
+    // The top-level step being recorded now (an open group, this event
+    // pass's among them), as a number no other step of this manager has;
+    // 0 when none is open.
+    quint64 openStepSerial() const { return m_open.empty() ? 0 : m_open.front()->serial; }
+    // Opens that step again when it is still the last one that Undo would
+    // take back, so that what is recorded until the matching
+    // endUndoGrouping joins it as one step. False, nothing opened, when
+    // another step came after it, it went (undone, dropped) or a group is
+    // open (other than this event pass's, which is closed first).
+    bool reopenStep(quint64 serial);
     void setGroupsByEvent(bool groupsByEvent) { m_groupsByEvent = groupsByEvent; }
     bool groupsByEvent() const { return m_groupsByEvent; }
 
@@ -95,6 +107,7 @@ private:
     };
     struct Group
     {
+        quint64 serial = 0;
         QString actionName;
         std::vector<Entry> entries;
     };
@@ -112,6 +125,7 @@ private:
     State m_state = State::Normal;
     int m_levels = 0;
     int m_disabled = 0;
+    quint64 m_lastSerial = 0;
     bool m_groupsByEvent = true;
     bool m_eventGroupOpen = false;
     std::function<void()> m_willUndoOrRedo;

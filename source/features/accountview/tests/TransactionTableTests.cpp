@@ -334,8 +334,14 @@ TEST_F(TransactionTableTest, TheMenusSortTheRegisterThatHasTheFocus)
 {
     QVTTransactionTableView *register_ = view();
     const QList<QVTResponder *> chain = QVTResponderChain::chainFrom(table.editorView());
-    ASSERT_FALSE(chain.isEmpty());
-    EXPECT_EQ(chain.first(), static_cast<QVTResponder *>(register_)); // the editor's commands go through the table
+    // The editor answers its own Undo and Redo while editing; its other
+    // commands go through the table.
+    ASSERT_GE(chain.size(), 2);
+    QVTResponder *editor = chain.at(0);
+    EXPECT_EQ(editor, dynamic_cast<QVTResponder *>(table.editorView()));
+    EXPECT_FALSE(editor->respondsToAction(QStringLiteral("undo:"))) << "not editing";
+    EXPECT_FALSE(editor->respondsToAction(QStringLiteral("toggleSortByPayee:")));
+    EXPECT_EQ(chain.at(1), static_cast<QVTResponder *>(register_));
     EXPECT_TRUE(register_->respondsToAction(QStringLiteral("toggleSortByPayee:")));
     EXPECT_FALSE(register_->respondsToAction(QStringLiteral("sortByPayee")));
     EXPECT_FALSE(register_->respondsToAction(QStringLiteral("delete:")));

@@ -4,6 +4,7 @@
 
 class QVTAccountsPackage;
 class QVTCategory;
+class QVTLineItem;
 class QVTSecurity;
 
 // Whether a name typed into the security or category field may end the
@@ -15,6 +16,13 @@ namespace QVTEditorNameEntry {
 bool securityTextIsAccepted(QVTAccountsPackage &editingPackage, const QString &text);
 // Empty, or the fully qualified display name of an account of the package.
 bool categoryTextIsAccepted(QVTAccountsPackage &editingPackage, const QString &text);
+
+// Whether the sheet for a new category typed in the register line's
+// category field (no split line) or in a split line proposes an expense:
+// money out of the account is spent, money in (a deposit, a salary) is
+// income. The split line's own amount tells first, then the register
+// line's; with no amount yet, a transaction type that only takes money in.
+bool proposesExpenseCategory(const QVTLineItem &registerLine, const QVTLineItem *splitLine);
 
 // What the field shows once the sheet made the security or category.
 QString securityFieldText(const QVTSecurity &madeSecurity);

@@ -41,4 +41,50 @@ TEST_F(NameEntryTest, KnownNamesOfTheEditedPackageEndTheEntry)
     EXPECT_FALSE(QVTEditorNameEntry::categoryTextIsAccepted(*package, QStringLiteral("Gifts")));
 }
 
+// The new-category sheet proposes income where money comes in: a split
+// line's own amount first, then the register line's, then a type that only
+// takes money in.
+TEST_F(NameEntryTest, AnIncomeLineProposesAnIncomeCategory)
+{
+    QVTPrimaryAccount *checking = account(QStringLiteral("Checking"));
+    QVTAccount *food = category(QStringLiteral("Food"));
+    enum class Split { None, Other, Empty };
+    const struct
+    {
+        const char *type, *amount;
+        Split split; // None: the register line's category field
+        bool expense;
+    } cases[] = {
+        {"Deposit", "100", Split::None, false},
+        {"Withdrawal", "-40", Split::None, true},
+        {"POS", "-12.5", Split::None, true},
+        // No amount yet: the type tells.
+        {"Deposit", "0", Split::None, false},
+        {"POS", "0", Split::None, true},
+        {"Withdrawal", "0", Split::None, true},
+        // The category's own line, the other side of the register line.
+        {"Deposit", "100", Split::Other, false},
+        {"Withdrawal", "-40", Split::Other, true},
+        // A split line with no amount yet goes by the register line.
+        {"Deposit", "100", Split::Empty, false},
+        {"Withdrawal", "-100", Split::Empty, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.amount + " split " + std::to_string(int(c.split)));
+        QVTLineItem *line = booked(checking, c.type, c.amount, food);
+        ASSERT_TRUE(line);
+        if (c.split == Split::Empty)
+            addSplitLine(line, nullptr, "0");
+        QVTLineItem *split = nullptr;
+        for (QVTLineItem *each : line->transaction()->orderedLineItems())
+            if (each != line && (c.split == Split::Other ? each->account() == food : !each->account()))
+                split = each;
+        if (c.split != Split::None)
+            ASSERT_TRUE(split);
+        else
+            split = nullptr;
+        EXPECT_EQ(QVTEditorNameEntry::proposesExpenseCategory(*line, split), c.expense);
+    }
+}
+
 } // namespace
