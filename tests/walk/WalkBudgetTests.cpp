@@ -124,21 +124,6 @@ QMessageBox *shownMessageBox()
     return nullptr;
 }
 
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    ASSERT_TRUE(target) << "some window has the keys";
-    QTest::keyClick(target, key, modifiers);
-    pause(30);
-}
-
-std::string describe(const QWidget *widget)
-{
-    if (!widget)
-        return "nothing";
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
-}
-
 // The budget of a fresh copy of the known state, open in the window.
 class BudgetWalk
 {
@@ -504,15 +489,15 @@ TEST(WalkBudgetKeysTest, ReturnOpensTheEditorAndTheEnvelopesAreReachedByKeys)
     b.showTab(walkbudget::kLists);
     QTableWidget *expenses = b.view->tableView(Grid::Expense);
     b.clickRow(Grid::Expense, expenses->item(0, 0)->text());
-    walkbudget::pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return b.editorShows(expenses->item(0, 0)->text()); }, 5000)) << "Return opens the first envelope's editor";
     b.walk.shot(QStringLiteral("return-editor"), b.editor()->window());
     b.closeEditorWithEscape();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == expenses; }, 3000)) << walkbudget::describe(QApplication::focusWidget());
-    walkbudget::pressKey(Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == expenses; }, 3000)) << describeWidget(QApplication::focusWidget());
+    pressKey(Qt::Key_Down);
     const QString second = expenses->item(1, 0)->text();
     EXPECT_EQ(b.shownSelected(), QStringList{second});
-    walkbudget::pressKey(Qt::Key_Enter);
+    pressKey(Qt::Key_Enter);
     ASSERT_TRUE(waitFor([&] { return b.editorShows(second); }, 5000)) << "Enter opens the editor of the row the arrow chose";
     b.closeEditorWithEscape();
 
@@ -521,30 +506,30 @@ TEST(WalkBudgetKeysTest, ReturnOpensTheEditorAndTheEnvelopesAreReachedByKeys)
     QVTMCollectionView *income = b.view->itemsView(Grid::Income);
     QVTMCollectionView *expense = b.view->itemsView(Grid::Expense);
     for (int i = 0; i < 40 && QApplication::focusWidget() != income; ++i)
-        walkbudget::pressKey(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), income) << "Tab reaches the income envelopes: " << walkbudget::describe(QApplication::focusWidget());
-    walkbudget::pressKey(Qt::Key_Right);
+        pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), income) << "Tab reaches the income envelopes: " << describeWidget(QApplication::focusWidget());
+    pressKey(Qt::Key_Right);
     const QList<QVTBudgetItemController *> incomes = b.view->session().arrangedObjects(Grid::Income);
     EXPECT_EQ(b.shownSelected(), QStringList{incomes.first()->accountDisplayName()});
-    walkbudget::pressKey(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), expense) << "Tab goes on to the expense envelopes: " << walkbudget::describe(QApplication::focusWidget());
-    walkbudget::pressKey(Qt::Key_Right);
-    walkbudget::pressKey(Qt::Key_Right);
-    walkbudget::pressKey(Qt::Key_Right);
-    walkbudget::pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), expense) << "Tab goes on to the expense envelopes: " << describeWidget(QApplication::focusWidget());
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Left);
     const QList<QVTBudgetItemController *> spending = b.view->session().arrangedObjects(Grid::Expense);
     const QString chosen = spending.at(1)->accountDisplayName();
     EXPECT_EQ(b.shownSelected(), QStringList{chosen}) << "one grid holds the choice, moved by the arrows";
     b.walk.shot(QStringLiteral("grid-keys"), b.window);
-    walkbudget::pressKey(Qt::Key_End);
+    pressKey(Qt::Key_End);
     EXPECT_EQ(b.shownSelected(), QStringList{spending.last()->accountDisplayName()});
-    walkbudget::pressKey(Qt::Key_Home);
-    walkbudget::pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Right);
     EXPECT_EQ(b.shownSelected(), QStringList{chosen});
-    walkbudget::pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return b.editorShows(chosen); }, 5000)) << "Return opens the chosen envelope's editor";
     b.closeEditorWithEscape();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == expense; }, 3000)) << walkbudget::describe(QApplication::focusWidget());
-    b.removeExpecting({chosen}, [&] { walkbudget::pressKey(Qt::Key_Delete); }, QStringLiteral("grid-delete-key"));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == expense; }, 3000)) << describeWidget(QApplication::focusWidget());
+    b.removeExpecting({chosen}, [&] { pressKey(Qt::Key_Delete); }, QStringLiteral("grid-delete-key"));
     EXPECT_EQ(b.envelopesOf(), walkbudget::without(b.before, {chosen}));
 }

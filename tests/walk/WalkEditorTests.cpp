@@ -430,15 +430,6 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
 
 namespace editorwalk {
 
-// The visible New Category sheet, or null.
-QWidget *newCategorySheet()
-{
-    for (QWidget *each : visibleWindows())
-        if (each->windowTitle() == QStringLiteral("New Category"))
-            return each;
-    return nullptr;
-}
-
 // Counts each time the New Category sheet shows, and answers it with Cancel.
 class CategorySheetCanceller : public QObject
 {
@@ -542,14 +533,6 @@ QTableView *shownDetailsTable(QMainWindow *window)
         return table != nullptr;
     }, 5000);
     return table;
-}
-
-int detailsColumn(QTableView *table, const char *identifier)
-{
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-        if (table->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String(identifier))
-            return c;
-    return -1;
 }
 
 // Opens a split-line cell with a double click and types into it key by key;

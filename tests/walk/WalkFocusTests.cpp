@@ -36,22 +36,6 @@ using namespace walk;
 // Named, not anonymous: the walk's files are compiled as one unit.
 namespace walkfocus {
 
-std::string describeWidget(const QWidget *widget)
-{
-    if (!widget)
-        return "nothing";
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
-}
-
-// A key as a person presses it: to whatever has the focus.
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    ASSERT_TRUE(target) << "some window has the keys";
-    QTest::keyClick(target, key, modifiers);
-    pause(30);
-}
-
 template<typename T>
 T *shownIn(QWidget *window, const char *name)
 {

@@ -146,6 +146,45 @@ QJsonObject askProbe(const QJsonObject &request)
     return testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request}).value(0);
 }
 
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int pauseMs)
+{
+    QWidget *target = focused() ? focused() : QApplication::activeWindow();
+    if (!target) {
+        ADD_FAILURE() << "no window has the keys";
+        return;
+    }
+    QTest::keyClick(target, key, modifiers);
+    pause(pauseMs);
+}
+
+std::string describeWidget(const QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
+}
+
+int detailsColumn(QTableView *table, const char *identifier)
+{
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (table->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String(identifier))
+            return c;
+    return -1;
+}
+
+QWidget *newCategorySheet()
+{
+    for (QWidget *each : visibleWindows())
+        if (each->windowTitle() == QStringLiteral("New Category"))
+            return each;
+    return nullptr;
+}
+
 bool answerMessageBox(QMessageBox *box, const QString &button)
 {
     for (QAbstractButton *each : box->buttons())

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
+
 #include <functional>
 #include <memory>
 
@@ -54,6 +56,18 @@ bool copyPackage(const QString &from, const QString &to);
 // One request to the conformance probe, which reads documents on its own;
 // its answer, or an empty object when it did not answer.
 QJsonObject askProbe(const QJsonObject &request);
+// The widget that has the keys now, or null.
+QWidget *focused();
+// A key as a person presses it: to whatever has the keys (else the active
+// window), then a moment for it to act.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int pauseMs = 30);
+// A widget as a failure names it: its class and object name.
+std::string describeWidget(const QWidget *widget);
+// The column of a register or split table whose header carries that
+// identifier (its user role), or -1.
+int detailsColumn(QTableView *table, const char *identifier);
+// The New Category sheet while it shows, or null.
+QWidget *newCategorySheet();
 // Clicks the button of that text in a message box, and lets it act; false
 // when the box has no such button.
 bool answerMessageBox(QMessageBox *box, const QString &button);

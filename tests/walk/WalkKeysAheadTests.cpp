@@ -62,20 +62,6 @@ QString plainAmount(QString text)
     return text;
 }
 
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-// A key to whatever has the keys now, as the window system delivers it.
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int pauseMs = 30)
-{
-    QWidget *target = focused() ? focused() : QApplication::activeWindow();
-    ASSERT_TRUE(target) << "some window has the keys";
-    QTest::keyClick(target, key, modifiers);
-    pause(pauseMs);
-}
-
 // Tab until the control named `name` has the keys; false when it never does.
 bool tabTo(QWidget *window, const QString &name, int tabs = 30)
 {

@@ -70,27 +70,6 @@ public:
     QMainWindow *window = nullptr;
 };
 
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
-
-// A key as a person presses it: to whatever has the focus.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = focused() ? focused() : QApplication::activeWindow();
-    ASSERT_TRUE(target) << "some window has the keys";
-    QTest::keyClick(target, key, modifiers);
-    pause(30);
-}
-
-std::string describe(const QWidget *widget)
-{
-    if (!widget)
-        return "nothing";
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName()).toStdString();
-}
-
 // A visible widget of the type with the object name, inside `window`.
 template<typename T>
 T *shown(QWidget *window, const char *name)
@@ -133,7 +112,7 @@ TEST(WalkKeysTest, TheRegistersCommandsAnswerWhereverTheFocusIsInItsWindow)
     auto *search = shown<QLineEdit>(window, "searchField");
     ASSERT_TRUE(search && search->isEnabled());
     QTest::mouseClick(search, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return focused() == search; }, 2000)) << describe(focused());
+    ASSERT_TRUE(waitFor([&] { return focused() == search; }, 2000)) << describeWidget(focused());
     bool asked = false;
     WindowWatch question(QStringLiteral("Delete"), [&](QWidget *box) {
         asked = true;
@@ -150,16 +129,16 @@ TEST(WalkKeysTest, TheRegistersCommandsAnswerWhereverTheFocusIsInItsWindow)
     QTreeView *list = Walk::sourceList(window);
     window->activateWindow();
     list->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000)) << describe(focused());
+    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000)) << describeWidget(focused());
     QAction *markCleared = Walk::menuBarAction(window, QStringLiteral("Transactions/Mark as Cleared"));
     QAction *newTransaction = Walk::menuBarAction(window, QStringLiteral("Transactions/New Transaction"));
     ASSERT_TRUE(markCleared && newTransaction);
     EXPECT_TRUE(newTransaction->isEnabled()) << "New Transaction answers while the source list has the focus";
-    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor([&] {
         QLineEdit *payee = shown<QLineEdit>(window, "payeeField");
         return payee && isInside(focused(), payee->parentWidget());
-    }, 5000)) << "Ctrl+Shift+N opens a new transaction from the source list; focus: " << describe(focused());
+    }, 5000)) << "Ctrl+Shift+N opens a new transaction from the source list; focus: " << describeWidget(focused());
     screen.walk.shot(QStringLiteral("new-from-source-list"), window);
 }
 
@@ -172,16 +151,16 @@ TEST(WalkKeysTest, AReportZoomsFromTheSourceList)
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
     QTreeView *list = Walk::sourceList(window);
-    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000)) << describe(focused());
+    ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000)) << describeWidget(focused());
     ASSERT_TRUE(waitFor([&] { return shown<QWidget>(window, "zoomIn") != nullptr; }, 5000)) << "the report shows";
     const QString zoomKey = QStringLiteral("QVTReportViewZoomLevel");
     auto &defaults = mirvo::UserDefaults::standardUserDefaults();
     const double before = defaults.objectForKey(zoomKey).toDouble();
-    press(Qt::Key_Plus, Qt::ControlModifier);
+    pressKey(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return defaults.objectForKey(zoomKey).toDouble() > (before > 0 ? before : 1.0); }, 2000))
         << "Ctrl++ zooms the report from the source list: " << defaults.objectForKey(zoomKey).toDouble();
     EXPECT_EQ(focused(), list) << "and the list keeps the focus";
-    press(Qt::Key_0, Qt::ControlModifier);
+    pressKey(Qt::Key_0, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return qFuzzyCompare(defaults.objectForKey(zoomKey).toDouble(), 1.0); }, 2000))
         << "Ctrl+0 brings it back to its actual size";
     QAction *print = Walk::menuBarAction(window, QStringLiteral("File/Print…"));
@@ -204,7 +183,7 @@ TEST(WalkKeysTest, AChildWindowsMenusReachItsContentAndThenTheMainWindow)
     child->activateWindow();
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == child; }, 2000));
     ASSERT_TRUE(waitFor([&] { return shownRegister(child) != nullptr; }));
-    EXPECT_TRUE(isInside(focused(), shownRegister(child))) << "its register has the keys: " << describe(focused());
+    EXPECT_TRUE(isInside(focused(), shownRegister(child))) << "its register has the keys: " << describeWidget(focused());
     QAction *editAccount = Walk::menuBarAction(child, QString::fromUtf8("Accounts/Edit Account…"));
     ASSERT_TRUE(editAccount);
     QMenu *accounts = Walk::menuBarAction(child, QStringLiteral("Accounts"))->menu();
@@ -226,30 +205,30 @@ TEST(WalkKeysTest, OneTabFromTheSourceListReachesTheShownContent)
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
     EXPECT_TRUE(waitFor([&] { return isInside(focused(), contentArea(window)); }, 3000))
-        << "the window's first content has the keys: " << describe(focused());
+        << "the window's first content has the keys: " << describeWidget(focused());
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     QTreeView *list = Walk::sourceList(window);
     ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
     list->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(waitFor([&] { return focused() == list; }, 2000));
-    press(Qt::Key_Tab);
-    EXPECT_EQ(focused(), shownRegister(window)) << "Tab from the source list: " << describe(focused());
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(focused(), list) << "Shift+Tab goes back: " << describe(focused());
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focused(), shownRegister(window)) << "Tab from the source list: " << describeWidget(focused());
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), list) << "Shift+Tab goes back: " << describeWidget(focused());
 
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
     ASSERT_TRUE(waitFor([&] { return shown<QWidget>(window, "zoomIn") != nullptr; }, 5000));
     EXPECT_EQ(focused(), list) << "a later content leaves the focus in the source list";
-    press(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
     auto *pages = qobject_cast<QAbstractScrollArea *>(focused());
-    ASSERT_TRUE(pages && isInside(pages, contentArea(window))) << "Tab reaches the report: " << describe(focused());
+    ASSERT_TRUE(pages && isInside(pages, contentArea(window))) << "Tab reaches the report: " << describeWidget(focused());
     QScrollBar *bar = pages->verticalScrollBar();
     ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }, 5000)) << "the report is longer than the window";
-    press(Qt::Key_PageDown);
+    pressKey(Qt::Key_PageDown);
     EXPECT_GT(bar->value(), 0) << "Page Down pages the report";
-    press(Qt::Key_End);
+    pressKey(Qt::Key_End);
     EXPECT_EQ(bar->value(), bar->maximum()) << "End goes to its end";
-    press(Qt::Key_Home);
+    pressKey(Qt::Key_Home);
     EXPECT_EQ(bar->value(), 0) << "Home to its start";
     screen.walk.shot(QStringLiteral("report-paged"), window);
 }
@@ -269,12 +248,12 @@ TEST(WalkKeysTest, ReturnOnTheFirstStartPageGoesForwardAfterAnArrowKey)
     const QString firstTitle = assistant->findChild<QPushButton *>(QStringLiteral("continueButton"))->text();
     auto *cancel = shown<QPushButton>(assistant, "cancelButton");
     ASSERT_TRUE(cancel);
-    press(Qt::Key_Down);
+    pressKey(Qt::Key_Down);
     walk.shot(QStringLiteral("after-down"), assistant);
     for (QPushButton *button : assistant->findChildren<QPushButton *>())
         if (button->isVisible() && button->objectName() != QLatin1String("continueButton"))
             EXPECT_FALSE(button->isDefault()) << "the arrow gave \"" << button->text().toStdString() << "\" the default";
-    press(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     pause(300);
     EXPECT_FALSE(walk.hasQuit()) << "Return after Down does not quit the application";
     EXPECT_TRUE(assistant->isVisible()) << "nor cancel the assistant";
@@ -305,23 +284,23 @@ TEST(WalkKeysTest, ReturnInTheNewReportAndBudgetAssistantsGoesForward)
         ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000));
         QWidget *first = focused();
         ASSERT_TRUE(isInside(first, assistant) && !qobject_cast<QAbstractButton *>(first))
-            << "a field of the first step has the keys: " << describe(first);
+            << "a field of the first step has the keys: " << describeWidget(first);
         if (each.firstField) {
             EXPECT_EQ(first->objectName(), QLatin1String(each.firstField));
         } else {
-            ASSERT_TRUE(qobject_cast<QLineEdit *>(first)) << "the budget's name field: " << describe(first);
+            ASSERT_TRUE(qobject_cast<QLineEdit *>(first)) << "the budget's name field: " << describeWidget(first);
             QTest::keyClicks(first, QStringLiteral("Keyboard"));
         }
         auto *cancel = shown<QPushButton>(assistant, "cancelButton");
         ASSERT_TRUE(cancel);
         EXPECT_FALSE(cancel->isDefault()) << "Cancel is not the default";
-        press(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return shown<QPushButton>(assistant, "backButton") != nullptr; }, 3000))
             << "Return goes on to the next step";
         EXPECT_TRUE(assistant->isVisible()) << "and does not throw the step away";
         screen.walk.shot(QStringLiteral("after-return"), assistant);
         // Escape cancels, as the Cancel button does.
-        press(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 3000)) << "Escape cancels the assistant";
     }
 }
@@ -344,17 +323,17 @@ TEST(WalkKeysTest, PreferencesPanesAndClosingByKeys)
         ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == preferences; }, 2000));
         QStringList titles{preferences->windowTitle()};
         for (int i = 0; i < 4; ++i) {
-            press(Qt::Key_PageDown, Qt::ControlModifier);
+            pressKey(Qt::Key_PageDown, Qt::ControlModifier);
             titles.append(preferences->windowTitle());
         }
         EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), 5) << titles.join(QStringLiteral(", ")).toStdString();
-        press(Qt::Key_PageDown, Qt::ControlModifier);
+        pressKey(Qt::Key_PageDown, Qt::ControlModifier);
         EXPECT_EQ(preferences->windowTitle(), titles.first()) << "the last pane leads round to the first";
-        press(Qt::Key_PageUp, Qt::ControlModifier);
+        pressKey(Qt::Key_PageUp, Qt::ControlModifier);
         EXPECT_EQ(preferences->windowTitle(), titles.last()) << "Ctrl+PageUp goes back";
         screen.walk.shot(QStringLiteral("pane"), preferences);
         const QKeyCombination key = closing[0];
-        press(key.key(), key.keyboardModifiers());
+        pressKey(key.key(), key.keyboardModifiers());
         EXPECT_TRUE(waitFor([&] { return !preferences->isVisible(); }, 2000)) << "the key closes Preferences";
     }
 }
@@ -373,11 +352,11 @@ TEST(WalkKeysTest, DeleteAndBackspaceInTheRegisterAskAndDelete)
     ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() > 3; }));
     const int rows = table->model()->rowCount();
     Walk::sourceList(window)->setFocus(Qt::MouseFocusReason);
-    press(Qt::Key_Tab);
-    ASSERT_EQ(focused(), table) << describe(focused());
-    press(Qt::Key_Up);
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focused(), table) << describeWidget(focused());
+    pressKey(Qt::Key_Up);
     ASSERT_FALSE(table->selectionModel()->selectedRows().isEmpty()) << "Up selects a transaction";
-    ASSERT_EQ(focused(), table) << "and leaves the keys with the register: " << describe(focused());
+    ASSERT_EQ(focused(), table) << "and leaves the keys with the register: " << describeWidget(focused());
     QMenu *transactions = Walk::menuBarAction(window, QStringLiteral("Transactions"))->menu();
     emit transactions->aboutToShow();
     EXPECT_TRUE(Walk::menuBarAction(window, QStringLiteral("Transactions/Delete Transaction"))->isEnabled());
@@ -399,7 +378,7 @@ TEST(WalkKeysTest, DeleteAndBackspaceInTheRegisterAskAndDelete)
             screen.walk.shot(QStringLiteral("question"), box);
             clickButton(box, QString::fromLatin1(each.answer));
         });
-        press(each.key);
+        pressKey(each.key);
         ASSERT_TRUE(waitFor([&] { return asked; }, 3000)) << "the key asks first";
         EXPECT_EQ(defaultTitle, QStringLiteral("Delete")) << "the question's default stays Delete";
         EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == each.left; }, 3000))
@@ -408,7 +387,7 @@ TEST(WalkKeysTest, DeleteAndBackspaceInTheRegisterAskAndDelete)
         table->setFocus(Qt::OtherFocusReason);
         waitFor([&] { return focused() == table; }, 1000);
         if (table->selectionModel()->selectedRows().isEmpty())
-            press(Qt::Key_Up);
+            pressKey(Qt::Key_Up);
     }
 }
 
@@ -421,14 +400,14 @@ TEST(WalkKeysTest, TabLeadsOutOfTheTransactionEditor)
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
-    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QLineEdit *payee = nullptr;
     ASSERT_TRUE(waitFor([&] { return (payee = shown<QLineEdit>(window, "payeeField")) != nullptr; }, 5000));
     QWidget *editor = payee->parentWidget();
     while (editor && !editor->inherits("QVTTransactionEditorFrameView"))
         editor = editor->parentWidget();
     ASSERT_TRUE(editor) << "the payee field sits in the editor";
-    ASSERT_TRUE(waitFor([&] { return isInside(focused(), editor); }, 2000)) << describe(focused());
+    ASSERT_TRUE(waitFor([&] { return isInside(focused(), editor); }, 2000)) << describeWidget(focused());
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         payee->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(waitFor([&] { return focused() == payee; }, 1000));
@@ -436,7 +415,7 @@ TEST(WalkKeysTest, TabLeadsOutOfTheTransactionEditor)
         QStringList visited;
         while (isInside(focused(), editor) && presses < 40) {
             visited.append(focused()->objectName());
-            press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            pressKey(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             ++presses;
         }
         EXPECT_FALSE(isInside(focused(), editor))
@@ -460,14 +439,14 @@ TEST(WalkKeysTest, TheSplitButtonAndTheRegistersMinusAreReachedByKeys)
     ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
     QTableView *table = shownRegister(window);
     const int rows = table->model()->rowCount();
-    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QLineEdit *payee = nullptr;
     ASSERT_TRUE(waitFor([&] { return (payee = shown<QLineEdit>(window, "payeeField")) != nullptr; }, 5000));
     payee->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(payee, QStringLiteral("Keys"));
     const auto splitsShown = [&] { return shown<QWidget>(window, "detailsTable") != nullptr; };
     ASSERT_FALSE(splitsShown());
-    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor(splitsShown, 2000)) << "Ctrl+Shift+S shows the splits";
     screen.walk.shot(QStringLiteral("splits-by-key"), window);
     if (auto *splits = shown<QTableView>(window, "detailsTable")) {
@@ -477,30 +456,30 @@ TEST(WalkKeysTest, TheSplitButtonAndTheRegistersMinusAreReachedByKeys)
         EXPECT_GE(splits->viewport()->height(), 2 * line) << "two whole split lines show at the table's first height";
         EXPECT_GE(line, splits->fontMetrics().height()) << "and a line holds its text";
     }
-    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor([&] { return !splitsShown(); }, 2000)) << "and hides them again";
 
     payee->setFocus(Qt::OtherFocusReason);
     QWidget *disclosure = nullptr;
     for (int i = 0; i < 30 && !disclosure; ++i) {
-        press(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
         if (focused() && focused()->objectName() == QLatin1String("detailsButton"))
             disclosure = focused();
     }
     ASSERT_TRUE(disclosure) << "Tab reaches the split disclosure";
-    press(Qt::Key_Space);
+    pressKey(Qt::Key_Space);
     EXPECT_TRUE(waitFor(splitsShown, 2000)) << "Space on it opens the splits";
-    press(Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
 
     table->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(waitFor([&] { return focused() == table; }, 1000));
     if (table->selectionModel()->selectedRows().isEmpty())
-        press(Qt::Key_Up);
+        pressKey(Qt::Key_Up);
     QWidget *minus = nullptr;
     QStringList visited;
     for (int i = 0; i < 30 && !minus; ++i) {
-        press(Qt::Key_Tab);
-        visited.append(QString::fromStdString(describe(focused())));
+        pressKey(Qt::Key_Tab);
+        visited.append(QString::fromStdString(describeWidget(focused())));
         if (auto *button = qobject_cast<QAbstractButton *>(focused()); button && button->text() == QString(QChar(0x2212)))
             minus = button;
     }
@@ -510,7 +489,7 @@ TEST(WalkKeysTest, TheSplitButtonAndTheRegistersMinusAreReachedByKeys)
         asked = true;
         clickButton(box, QStringLiteral("Cancel"));
     });
-    press(Qt::Key_Space);
+    pressKey(Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return asked; }, 3000)) << "Space on \u2212 asks to delete the selected transaction";
     EXPECT_LE(table->model()->rowCount(), rows + 1) << "Cancel keeps them";
 }
@@ -581,7 +560,7 @@ TEST(WalkKeysTest, AtASmallScreenCutNamesShowWholeAndAReportKeepsTheWindowsSize)
             continue; // all of it shows that way
         EXPECT_TRUE(bar->isVisible()) << "a scroll bar reaches what does not show";
         const int before = bar->value();
-        press(key);
+        pressKey(key);
         EXPECT_GT(bar->value(), before) << "and the arrow key does";
     }
 }
@@ -631,13 +610,13 @@ TEST(WalkKeysTest, TabLeadsFromTheImportsAccountTypesToContinue)
     const int stops = types->model()->rowCount() * types->model()->columnCount() + 4;
     // The step gives Continue the keys; Shift+Tab goes back into the table.
     for (int i = 0; i < 4 && !isInside(focused(), types); ++i)
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_TRUE(isInside(focused(), types)) << "Shift+Tab reaches the table: " << describe(focused());
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(isInside(focused(), types)) << "Shift+Tab reaches the table: " << describeWidget(focused());
     walk.shot(QStringLiteral("types"), assistant);
     for (int i = 0; i < stops && focused() != next; ++i)
-        press(Qt::Key_Tab);
-    ASSERT_EQ(focused(), next) << "Tab leads out of the table to Continue: " << describe(focused());
-    press(Qt::Key_Space);
+        pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focused(), next) << "Tab leads out of the table to Continue: " << describeWidget(focused());
+    pressKey(Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return shown<QTableView>(assistant, "tableView") == nullptr || !assistant->isVisible(); }, 10000))
         << "Space on Continue goes on";
 }

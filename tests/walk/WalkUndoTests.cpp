@@ -225,14 +225,6 @@ QTableView *shownDetails(QMainWindow *window)
     return table;
 }
 
-int detailsColumn(QTableView *table, const char *identifier)
-{
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-        if (table->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String(identifier))
-            return c;
-    return -1;
-}
-
 int titledColumn(QTableView *table, const QString &title)
 {
     for (int c = 0; c < table->model()->columnCount(); ++c)
@@ -251,14 +243,6 @@ QLineEdit *openCell(QTableView *table)
         return cell != nullptr;
     }, 2000);
     return cell;
-}
-
-QWidget *newCategorySheet()
-{
-    for (QWidget *each : visibleWindows())
-        if (each->windowTitle() == QStringLiteral("New Category"))
-            return each;
-    return nullptr;
 }
 
 // The split table shown and focused by keys: the splits button, then Tab.

@@ -59,22 +59,6 @@ public:
     QMainWindow *window = nullptr;
 };
 
-// A key as a person presses it: to whatever has the focus.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    ASSERT_TRUE(target) << "some window has the keys";
-    QTest::keyClick(target, key, modifiers);
-    pause(30);
-}
-
-QString describe(const QWidget *widget)
-{
-    return widget ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                    widget->objectName())
-                  : QStringLiteral("nothing");
-}
-
 QWidget *assistant()
 {
     return findWindow(QStringLiteral("#QVTAssistantWindow"));
@@ -120,7 +104,7 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
             ASSERT_TRUE(list);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
             ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }, 2000))
-                << describe(QApplication::focusWidget()).toStdString();
+                << QString::fromStdString(describeWidget(QApplication::focusWidget())).toStdString();
             if (QString::fromLatin1(each.name) == QStringLiteral("#TaxItems")) {
                 const QRect frame = shown->frameGeometry();
                 const QRect area = shown->screen()->availableGeometry().intersected(room);
@@ -133,7 +117,7 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
             }
             screen.walk.shot(QStringLiteral("open"), shown);
             const QKeyCombination key = closing[0];
-            press(key.key(), key.keyboardModifiers());
+            pressKey(key.key(), key.keyboardModifiers());
             EXPECT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 2000)) << "the key closes the window";
             EXPECT_TRUE(window->isVisible()) << "and leaves the document window open";
         }
@@ -161,7 +145,7 @@ TEST(WalkWindowMendsTest, NewAccountAndNewReportEndTheRegistersEditingFirst)
         SmallWindow::activate(window);
         QTest::mouseClick(date, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == date; }, 2000))
-            << describe(QApplication::focusWidget()).toStdString();
+            << QString::fromStdString(describeWidget(QApplication::focusWidget())).toStdString();
         date->selectAll();
         QTest::keyClicks(date, QStringLiteral("31/31/31"));
         const QString where = QString::fromUtf8(command);
@@ -177,7 +161,7 @@ TEST(WalkWindowMendsTest, NewAccountAndNewReportEndTheRegistersEditingFirst)
         screen.walk.shot(QStringLiteral("refused"), window);
         QTest::keyClick(refusal, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return !fieldError(window) && QApplication::focusWidget() == date; }, 3000))
-            << "the field has the keys again: " << describe(QApplication::focusWidget()).toStdString();
+            << "the field has the keys again: " << QString::fromStdString(describeWidget(QApplication::focusWidget())).toStdString();
         EXPECT_EQ(date->text(), QStringLiteral("31/31/31")) << "what was typed stays";
         pause(200);
         EXPECT_EQ(assistant(), nullptr);
