@@ -223,6 +223,24 @@ private:
     QHash<qint64, T> m_sparse;
 };
 
+// The one currency of a store that holds exactly one; null otherwise.
+QVTCurrency *soleStoredCurrency(mirvo::ManagedObjectContext &context)
+{
+    mirvo::RowFetchRequest request{QStringLiteral("Currency"), mirvo::Predicate(), {QString()}};
+    mirvo::ObjectID sole;
+    qsizetype count = 0;
+    const bool answered = mirvo::RowFetch::forEach(
+        context, request,
+        [&](const mirvo::RowCursor &row) {
+            if (++count == 1)
+                sole = row.objectID(0);
+        },
+        nullptr);
+    if (!answered || count != 1)
+        return nullptr;
+    return mirvo::objectCast<QVTCurrency>(context.objectWithID(sole));
+}
+
 } // namespace qvtreportrows
 
 using namespace qvtreportrows;
@@ -247,6 +265,10 @@ struct QVTReportLineItemQuery::Rows
     std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
     std::optional<ValuesByKey<QVTCurrency *>> transactionCurrencies;
+    // In a store of one currency, the transactions of the range that name
+    // none; every other names that one.
+    QVTCurrency *soleCurrency = nullptr;
+    QSet<qint64> transactionsWithoutCurrency;
 };
 
 QVTReportLineItemQuery::Amounts QVTReportLineItemQuery::amountsOfLineItems(const QList<QVTLineItem *> &lineItems) const
@@ -376,7 +398,32 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
 {
     // The range's transactions, read once for the query: in one pass along
     // their table for a long range (cheaper than a search of it for every
-    // line item), along their index of dates for a short one.
+    // line item), along their index of dates for a short one. A store of
+    // one currency needs only those that name none, found by their index.
+    if (!m_rows->transactionCurrencies && !m_rows->soleCurrency) {
+        mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+        if (QVTCurrency *sole = soleStoredCurrency(*context)) {
+            mirvo::RowFetchRequest request{
+                QStringLiteral("Transaction"),
+                mirvo::Predicate::parse(QStringLiteral("currency == nil AND date >= %@ AND date < %@"), {m_start, m_end}),
+                {QString()}};
+            QSet<qint64> withoutCurrency;
+            mirvo::Error error;
+            if (!mirvo::RowFetch::forEach(
+                    *context, request, [&](const mirvo::RowCursor &row) { withoutCurrency.insert(row.integer(0)); }, &error))
+                return false;
+            m_rows->soleCurrency = sole;
+            m_rows->transactionsWithoutCurrency = std::move(withoutCurrency);
+        }
+    }
+    if (m_rows->soleCurrency) {
+        for (const auto &[account, index] : lines) {
+            Rows::Line &line = m_rows->byAccount[account][index];
+            line.amount.currency =
+                m_rows->transactionsWithoutCurrency.contains(line.transaction) ? nullptr : m_rows->soleCurrency;
+        }
+        return true;
+    }
     if (!m_rows->transactionCurrencies) {
         mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
         mirvo::RowFetchRequest request{QStringLiteral("Transaction"),
