@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -241,6 +242,42 @@ QVTCurrency *soleStoredCurrency(mirvo::ManagedObjectContext &context)
     return mirvo::objectCast<QVTCurrency>(context.objectWithID(sole));
 }
 
+// The values of a map whose values stay where they are, found through an
+// array by key for the small keys accounts have: the rows of a table
+// alternate between accounts, and hashing the key for each cost more than
+// reading its row. Valid while nothing is removed from the map.
+template <typename Map>
+class DenseIndex
+{
+public:
+    explicit DenseIndex(Map &map) : m_map(map) {}
+
+    typename Map::mapped_type &operator[](qint64 key)
+    {
+        constexpr qint64 kLargestDenseKey = 1 << 16;
+        if (key < 0 || key > kLargestDenseKey)
+            return m_map[key];
+        if (size_t(key) >= m_values.size())
+            m_values.resize(size_t(key) + 1, nullptr);
+        typename Map::mapped_type *&value = m_values[size_t(key)];
+        if (!value)
+            value = &m_map[key];
+        return *value;
+    }
+
+private:
+    Map &m_map;
+    std::vector<typename Map::mapped_type *> m_values;
+};
+
+// The value of `key`, moved out of the map; empty when it holds none.
+template <typename Map>
+typename Map::mapped_type takeValue(Map &map, qint64 key)
+{
+    auto node = map.extract(key);
+    return node ? std::move(node.mapped()) : typename Map::mapped_type();
+}
+
 } // namespace qvtreportrows
 
 using namespace qvtreportrows;
@@ -259,9 +296,11 @@ struct QVTReportLineItemQuery::Rows
     // The store's save generation before anything was read.
     quint64 savedGeneration = 0;
     QSet<qint64> read;
-    QHash<qint64, std::vector<Line>> byAccount;
+    // Node-based, so that a visit of the rows can keep where each
+    // account's lines are (DenseIndex).
+    std::unordered_map<qint64, std::vector<Line>> byAccount;
     // With payees: each line's place in its register, beside byAccount.
-    QHash<qint64, std::vector<RegisterKey>> orderByAccount;
+    std::unordered_map<qint64, std::vector<RegisterKey>> orderByAccount;
     std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
     std::optional<ValuesByKey<QVTCurrency *>> transactionCurrencies;
@@ -338,6 +377,8 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     std::vector<std::pair<qint64, size_t>> inTransactionCurrency; // account key, index in its lines
     std::vector<Rows::Line> *lines = nullptr;
     std::vector<RegisterKey> *order = nullptr;
+    DenseIndex linesByAccount(m_rows->byAccount);
+    DenseIndex orderByAccount(m_rows->orderByAccount);
     qint64 linesOfAccount = -1;
     bool securityUnread = false;
     mirvo::Error error;
@@ -347,9 +388,9 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
             const mirvo::ObjectID account = row.objectID(kRowAccount);
             if (account.primaryKey() != linesOfAccount || !lines) {
                 linesOfAccount = account.primaryKey();
-                lines = &m_rows->byAccount[linesOfAccount];
+                lines = &linesByAccount[linesOfAccount];
                 if (payees)
-                    order = &m_rows->orderByAccount[linesOfAccount];
+                    order = &orderByAccount[linesOfAccount];
             }
             Rows::Line line;
             line.transaction = row.integer(kRowTransaction);
@@ -416,9 +457,10 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
             m_rows->transactionsWithoutCurrency = std::move(withoutCurrency);
         }
     }
+    DenseIndex linesByAccount(m_rows->byAccount);
     if (m_rows->soleCurrency) {
         for (const auto &[account, index] : lines) {
-            Rows::Line &line = m_rows->byAccount[account][index];
+            Rows::Line &line = linesByAccount[account][index];
             line.amount.currency =
                 m_rows->transactionsWithoutCurrency.contains(line.transaction) ? nullptr : m_rows->soleCurrency;
         }
@@ -435,7 +477,7 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
         qint64 largest = -1;
         if (everyLineRead) {
             largest = 0;
-            for (const auto &[account, accountLines] : m_rows->byAccount.asKeyValueRange())
+            for (const auto &[account, accountLines] : m_rows->byAccount)
                 for (const Rows::Line &line : accountLines)
                     largest = std::max(largest, line.transaction);
         }
@@ -460,7 +502,7 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
         m_rows->transactionCurrencies = std::move(currencyOfTransaction);
     }
     for (const auto &[account, index] : lines) {
-        Rows::Line &line = m_rows->byAccount[account][index];
+        Rows::Line &line = linesByAccount[account][index];
         line.amount.currency = m_rows->transactionCurrencies->value(line.transaction);
     }
     return true;
@@ -497,8 +539,8 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
             return declined();
         static const std::vector<Rows::Line> none;
         const auto linesOf = [this](const QVTPrimaryAccount *source) -> const std::vector<Rows::Line> & {
-            const auto found = m_rows->byAccount.constFind(source->objectID().primaryKey());
-            return found == m_rows->byAccount.constEnd() ? none : *found;
+            const auto found = m_rows->byAccount.find(source->objectID().primaryKey());
+            return found == m_rows->byAccount.end() ? none : found->second;
         };
         qint64 largest = 0;
         qsizetype count = 0;
@@ -516,8 +558,8 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     if (!m_rows->wholeRange && !m_rows->read.contains(key) && !readRows({account}, false))
         return declined();
     // Each account's amounts are asked for once (then kept): its rows move out.
-    std::vector<Rows::Line> lines = m_rows->byAccount.take(key);
-    const std::vector<RegisterKey> order = m_rows->orderByAccount.take(key);
+    std::vector<Rows::Line> lines = takeValue(m_rows->byAccount, key);
+    const std::vector<RegisterKey> order = takeValue(m_rows->orderByAccount, key);
     std::vector<size_t> kept;
     kept.reserve(lines.size());
     for (size_t index = 0; index < lines.size(); ++index)
