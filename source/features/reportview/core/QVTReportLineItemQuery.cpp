@@ -286,9 +286,13 @@ using namespace qvtreportrows;
 // yet limited to the source accounts' transactions.
 struct QVTReportLineItemQuery::Rows
 {
+    // An amount without its payee: a report of payees keeps those beside
+    // (payeesByAccount), so a report of sums holds less for every row.
     struct Line
     {
-        Amount amount;
+        mirvo::Decimal amount;
+        QVTCurrency *currency = nullptr;
+        qint64 date = 0;
         qint64 transaction = 0;
     };
     bool usable = true;
@@ -301,6 +305,7 @@ struct QVTReportLineItemQuery::Rows
     std::unordered_map<qint64, std::vector<Line>> byAccount;
     // With payees: each line's place in its register, beside byAccount.
     std::unordered_map<qint64, std::vector<RegisterKey>> orderByAccount;
+    std::unordered_map<qint64, std::vector<std::optional<QString>>> payeesByAccount;
     std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
     std::optional<ValuesByKey<QVTCurrency *>> transactionCurrencies;
@@ -379,6 +384,8 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     std::vector<RegisterKey> *order = nullptr;
     DenseIndex linesByAccount(m_rows->byAccount);
     DenseIndex orderByAccount(m_rows->orderByAccount);
+    DenseIndex payeesByAccount(m_rows->payeesByAccount);
+    std::vector<std::optional<QString>> *payeesOfLines = nullptr;
     qint64 linesOfAccount = -1;
     bool securityUnread = false;
     mirvo::Error error;
@@ -389,12 +396,14 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
             if (account.primaryKey() != linesOfAccount || !lines) {
                 linesOfAccount = account.primaryKey();
                 lines = &linesByAccount[linesOfAccount];
-                if (payees)
+                if (payees) {
                     order = &orderByAccount[linesOfAccount];
+                    payeesOfLines = &payeesByAccount[linesOfAccount];
+                }
             }
             Rows::Line line;
             line.transaction = row.integer(kRowTransaction);
-            line.amount.date = row.integer(kRowDate);
+            line.date = row.integer(kRowDate);
             if (row.integer(holdsSecurityColumn)) {
                 // What a security's line item adds up to depends on its transaction's type: its object knows.
                 const auto *object = mirvo::objectCast<QVTLineItem>(context->objectWithID(row.objectID(kRowLine)));
@@ -402,20 +411,19 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
                     securityUnread = true;
                     return;
                 }
-                line.amount.amount = object->accountAmount();
-                line.amount.currency = object->accountCurrency();
+                line.amount = object->accountAmount();
+                line.currency = object->accountCurrency();
             } else {
-                line.amount.amount = QVTLineItem::plainAccountAmount(row.decimal(kRowAmount), row.decimal(kRowRate));
-                line.amount.currency = accountCurrency(account);
+                line.amount = QVTLineItem::plainAccountAmount(row.decimal(kRowAmount), row.decimal(kRowRate));
+                line.currency = accountCurrency(account);
             }
             if (payees) {
-                if (!row.isNil(kRowTitle))
-                    line.amount.payee = row.text(kRowTitle);
-                order->push_back({line.amount.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
+                payeesOfLines->push_back(row.isNil(kRowTitle) ? std::nullopt : std::optional<QString>(row.text(kRowTitle)));
+                order->push_back({line.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
                                   row.isNil(kRowCreation) ? kNilFirst : row.integer(kRowCreation),
                                   row.objectID(kRowLine).primaryKey()});
             }
-            const bool needsTransactionCurrency = !line.amount.currency && line.transaction;
+            const bool needsTransactionCurrency = !line.currency && line.transaction;
             lines->push_back(std::move(line));
             if (needsTransactionCurrency)
                 inTransactionCurrency.emplace_back(linesOfAccount, lines->size() - 1);
@@ -461,7 +469,7 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
     if (m_rows->soleCurrency) {
         for (const auto &[account, index] : lines) {
             Rows::Line &line = linesByAccount[account][index];
-            line.amount.currency =
+            line.currency =
                 m_rows->transactionsWithoutCurrency.contains(line.transaction) ? nullptr : m_rows->soleCurrency;
         }
         return true;
@@ -503,7 +511,7 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
     }
     for (const auto &[account, index] : lines) {
         Rows::Line &line = linesByAccount[account][index];
-        line.amount.currency = m_rows->transactionCurrencies->value(line.transaction);
+        line.currency = m_rows->transactionCurrencies->value(line.transaction);
     }
     return true;
 }
@@ -560,6 +568,7 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     // Each account's amounts are asked for once (then kept): its rows move out.
     std::vector<Rows::Line> lines = takeValue(m_rows->byAccount, key);
     const std::vector<RegisterKey> order = takeValue(m_rows->orderByAccount, key);
+    std::vector<std::optional<QString>> payeesOfLines = takeValue(m_rows->payeesByAccount, key);
     std::vector<size_t> kept;
     kept.reserve(lines.size());
     for (size_t index = 0; index < lines.size(); ++index)
@@ -569,8 +578,12 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
         std::sort(kept.begin(), kept.end(), [&order](size_t a, size_t b) { return order[a] < order[b]; });
     Amounts amounts;
     amounts.reserve(kept.size());
-    for (const size_t index : kept)
-        amounts.push_back(std::move(lines[index].amount));
+    const bool withPayees = payeesOfLines.size() == lines.size();
+    for (const size_t index : kept) {
+        Rows::Line &line = lines[index];
+        amounts.push_back({line.amount, line.currency, line.date,
+                           withPayees ? std::move(payeesOfLines[index]) : std::nullopt});
+    }
     keepAmounts(key, amounts);
     return amounts;
 }
