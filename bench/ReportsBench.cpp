@@ -420,16 +420,9 @@ public:
     bool done = false;
 };
 
-// The report loaded and read in full; each figure counted.
-std::size_t loadIncomeExpenseIn(QVTAccountsPackage &scratch, QDate start, QDate end)
+// Every figure of a loaded report, counted.
+std::size_t incomeExpenseFigures(QVTExpenseReportData &data)
 {
-    HouseholdParameters parameters(scratch, start, end);
-    QVTExpenseReportData data;
-    data.setDataSource(&parameters);
-    WaitingLoader loader;
-    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
-        while (!loader.done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::size_t figures = 0;
     for (const auto *side : {&data.expenses(), &data.incomes()})
         for (const auto &summary : *side)
@@ -440,6 +433,19 @@ std::size_t loadIncomeExpenseIn(QVTAccountsPackage &scratch, QDate start, QDate 
     for (const auto &row : data.profitLossData()->categoryInfos())
         figures += std::size_t(!row.convertedValuesSum().isNaN());
     return figures;
+}
+
+// The report loaded and read in full; each figure counted.
+std::size_t loadIncomeExpenseIn(QVTAccountsPackage &scratch, QDate start, QDate end)
+{
+    HouseholdParameters parameters(scratch, start, end);
+    QVTExpenseReportData data;
+    data.setDataSource(&parameters);
+    WaitingLoader loader;
+    if (!data.reportCoordinatorLoaderLoadDataForReport(loader, QString()))
+        while (!loader.done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return incomeExpenseFigures(data);
 }
 
 // The same report again in the scratch pad of an earlier load (a report
@@ -689,6 +695,188 @@ void BM_LedgerBalExpensesIncome(benchmark::State &state)
                    {QStringLiteral("bal"), QStringLiteral("^Expenses"), QStringLiteral("^Income")});
 }
 BENCHMARK(BM_LedgerBalExpensesIncome)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// ---- The report view's road: the document opened and a stored report shown --
+//
+// What a person waits for between a click on a stored twenty-year report in
+// the source list and its figures: the household book opened, the report
+// view's session made for the report (its scratch pad, the report's copy,
+// scheduled postings when it asks for them, its data object and layout
+// handed to the coordinator, which starts the load), the load run through
+// the event loop, the object of every region asked as the paged view asks,
+// every figure read, and the document closed again. Beside each, in the
+// same run, its data alone from a fresh scratch pad and ledger adding up
+// the same postings.
+#include "QVTCashFlowReportTypes.h"
+#include "QVTReportCoordinator.h"
+#include "QVTReportObjectRegion.h"
+#include "QVTReportViewSession.h"
+
+#include "base/QVTFCalendarInterval.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr qint32 kIncomeExpenseType = 1;
+constexpr qint32 kNetWorthType = 3;
+constexpr qint32 kPayeeType = 6;
+
+// A copy of the household book that stores one report of each kind over
+// 2006 to 2025, made once per program.
+struct StoredReportsBook
+{
+    QString path;
+    QHash<qint32, QString> reportIds;
+};
+
+const StoredReportsBook &storedReportsBook()
+{
+    static QTemporaryDir folder;
+    static const StoredReportsBook book = [] {
+        const HouseholdBenchBook &kept = householdBenchBook();
+        StoredReportsBook made{folder.filePath(QStringLiteral("Household.mirvodoc")), {}};
+        QDir().mkpath(made.path);
+        for (const QString &name : QDir(kept.documentPath).entryList(QDir::Files))
+            QFile::copy(QDir(kept.documentPath).filePath(name), QDir(made.path).filePath(name));
+        const std::shared_ptr<QVTAccountsPackage> package = openBook(made.path);
+        QVTReportsFeaturePackage *reports = QVTAccountsPackageReports::reportsFeaturePackage(*package);
+        QVTCurrency *dollars = package->currencyForCurrencyCode(QStringLiteral("USD"));
+        for (const qint32 type : {kIncomeExpenseType, kNetWorthType, kPayeeType}) {
+            QVTReport *report = reports->insertNewReportName(QStringLiteral("Twenty Years"), type, dollars);
+            // The twenty years up to the last day of 2025.
+            report->setDate(QDateTime(QDate(2025, 12, 31), QTime(12, 0), QTimeZone::utc()));
+            report->setDateIntervalType(QVTFCalendarIntervalYear);
+            report->setDateIntervalCount(20);
+            report->setDateRoundDirection(1);
+            report->setDurationIntervalType(QVTFCalendarIntervalYear);
+            report->setDurationIntervalCount(1);
+            report->setDurationOccursBeforeDate(true);
+            if (report->startDate() != QDateTime(QDate(2006, 1, 1), QTime(0, 0), QTimeZone::utc())
+                || report->endDate() != QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()))
+                qFatal("the stored report does not cover 2006 to 2025");
+            made.reportIds.insert(type, report->uniqueID());
+        }
+        if (!package->save(nullptr))
+            qFatal("the stored reports could not be saved");
+        return made;
+    }();
+    return book;
+}
+
+void collectRegionObjects(QVTReportCoordinator &coordinator, const QVTReportObjectRegion::Regions &regions,
+                          std::size_t &objects)
+{
+    for (const auto &region : regions) {
+        if (region->isGroupRegion())
+            collectRegionObjects(coordinator, region->subregions(), objects);
+        else
+            objects += std::size_t(coordinator.reportObjectForRegion(*region) != nullptr);
+    }
+}
+
+// One iteration per showing of the stored report of `type`; `readFigures`
+// reads what its data object shows.
+template <typename Data, typename ReadFigures>
+void reportViewRoad(benchmark::State &state, qint32 type, ReadFigures readFigures)
+{
+    qvtRegisterCashFlowReportTypes();
+    const StoredReportsBook &book = storedReportsBook();
+    std::size_t figures = 0;
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        std::shared_ptr<QVTAccountsPackage> package = makeBookPackage();
+        if (!package->readFromURL(book.path, std::nullopt, nullptr)) {
+            state.SkipWithError("the book does not open");
+            return;
+        }
+        QVTReport *stored = nullptr;
+        for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*package)->orderedReports())
+            if (report->uniqueID() == book.reportIds.value(type))
+                stored = report;
+        {
+            QVTReportViewSession session(package);
+            session.setRepresentedObject(stored);
+            QVTReportCoordinator &coordinator = session.reportCoordinator();
+            while (coordinator.loadingData())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            objects = 0;
+            collectRegionObjects(coordinator, coordinator.reportRegions(), objects);
+            auto *data = dynamic_cast<Data *>(session.currentReport());
+            if (!data) {
+                state.SkipWithError("the report view shows no data of the report's type");
+                return;
+            }
+            figures = readFigures(*data);
+        }
+        package.reset();
+        QCoreApplication::processEvents(); // queued releases run here
+    }
+    state.counters["figures"] = double(figures);
+    state.counters["regionObjects"] = double(objects);
+}
+
+void BM_ReportViewIncomeExpense20Years(benchmark::State &state)
+{
+    reportViewRoad<QVTExpenseReportData>(state, kIncomeExpenseType, incomeExpenseFigures);
+}
+BENCHMARK(BM_ReportViewIncomeExpense20Years)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ReportViewNetWorth20Years(benchmark::State &state)
+{
+    reportViewRoad<QVTNetWorthReportData>(state, kNetWorthType,
+                                          [](QVTNetWorthReportData &data) { return std::size_t(readEveryFigure(data)); });
+}
+BENCHMARK(BM_ReportViewNetWorth20Years)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ReportViewPayee20Years(benchmark::State &state)
+{
+    reportViewRoad<QVTPayeeReportTableData>(state, kPayeeType, [](QVTPayeeReportTableData &data) {
+        PayeeBenchLoader loader; // the rows are there: no load
+        return loadAndReadPayeeRows(data, loader);
+    });
+}
+BENCHMARK(BM_ReportViewPayee20Years)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The payee report's data alone over the same twenty years of the household
+// book, from a fresh scratch pad, as BM_PayeeReport over the bench book.
+void BM_PayeeReport20YearsHousehold(benchmark::State &state)
+{
+    HouseholdBook &book = householdBook();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto scratch = book.package->makeScratchPadAccountsPackage();
+        PayeeBenchParameters parameters(*scratch);
+        parameters.currency = scratch->currencyForCurrencyCode(QStringLiteral("USD"));
+        parameters.start = QDateTime(QDate(2006, 1, 1), QTime(0, 0), QTimeZone::utc());
+        parameters.end = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+        QVTPayeeReportTableData data;
+        data.setDataSource(&parameters);
+        PayeeBenchLoader loader;
+        rows = loadAndReadPayeeRows(data, loader);
+    }
+    state.counters["payees"] = double(rows);
+}
+BENCHMARK(BM_PayeeReport20YearsHousehold)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The peers of the net worth and payee roads, processor time of the child.
+void BM_LedgerBalAssets20Years(benchmark::State &state)
+{
+    runLedgerTimed(state, householdBook().journal,
+                   {QStringLiteral("bal"), QStringLiteral("^Assets"), QStringLiteral("-e"), QStringLiteral("2026-01-01")});
+}
+BENCHMARK(BM_LedgerBalAssets20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LedgerPayeesAssets20Years(benchmark::State &state)
+{
+    runLedgerTimed(state, householdBook().journal,
+                   {QStringLiteral("reg"), QStringLiteral("^Assets"), QStringLiteral("--by-payee"),
+                    QStringLiteral("--collapse"), QStringLiteral("-b"), QStringLiteral("2006-01-01"),
+                    QStringLiteral("-e"), QStringLiteral("2026-01-01")});
+}
+BENCHMARK(BM_LedgerPayeesAssets20Years)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -114,6 +114,15 @@ TEST(StoreModel, DecimalEncodingKeepsValueAndOrder)
     for (const char *bad : {"", "3", "3abc1", "1500", "35001x", "9"})
         EXPECT_FALSE(StoreSchema::decodeDecimal(QString::fromLatin1(bad)).has_value()) << bad;
     EXPECT_FALSE(StoreSchema::decodeDecimal(u"3\u0665001").has_value()); // a digit, but not an ASCII one
+    // One, read without parsing from either form, is the one parsing makes.
+    for (const std::optional<Decimal> &one :
+         {StoreSchema::decodeDecimal(QLatin1StringView("35001")), StoreSchema::decodeDecimal(u"35001")}) {
+        ASSERT_TRUE(one.has_value());
+        EXPECT_EQ(one->mantissa(), Decimal::Mantissa(1));
+        EXPECT_EQ(one->exponent(), 0);
+        EXPECT_FALSE(one->isNegative());
+        EXPECT_EQ(one->toString(), QStringLiteral("1"));
+    }
     // The byte form that rows are bound and read with is the same text.
     for (const Decimal &d : values) {
         char bytes[StoreSchema::kMaxEncodedDecimal];

@@ -71,8 +71,8 @@ ProbeResult reportPayee(const QJsonObject &request)
     ProbeReportRequest report;
     if (!report.open(request, &error, kPayeeReportType))
         return ProbeResult::fail(error);
-    QVTPayeeReportTableData data;
-    data.setDataSource(&report.parameters<QVTPayeeReportTableDataSource>());
+    const std::shared_ptr<QVTPayeeReportTableData> shown = probeShownReportData<QVTPayeeReportTableData, QVTPayeeReportTableDataSource>(report);
+    QVTPayeeReportTableData &data = *shown;
     const auto load = probeLoadReportData(data, &error);
     if (!load)
         return ProbeResult::fail(error);
@@ -109,8 +109,8 @@ ProbeResult reportLiability(const QJsonObject &request)
     ProbeReportRequest report;
     if (!report.open(request, &error, kLiabilityReportType))
         return ProbeResult::fail(error);
-    QVTLiabilityReportData data;
-    data.setDataSource(&report.parameters<QVTLiabilityReportDataSource>());
+    const std::shared_ptr<QVTLiabilityReportData> shown = probeShownReportData<QVTLiabilityReportData, QVTLiabilityReportDataSource>(report);
+    QVTLiabilityReportData &data = *shown;
     const auto load = probeLoadReportData(data, &error);
     if (!load)
         return ProbeResult::fail(error);
@@ -143,16 +143,14 @@ MIRVO_PROBE_OP("report.liability", reportLiability);
 const ProbeReportClickRegistration payeeClicks(
     "payee", ProbeReportClickKind{kPayeeReportType, QStringLiteral("payee_layout"),
                                   [](ProbeReportRequest &request, const QJsonObject &, Error *) {
-                                      auto data = std::make_shared<QVTPayeeReportTableData>();
-                                      data->setDataSource(&request.parameters<QVTPayeeReportTableDataSource>());
-                                      return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                      return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                                          probeShownReportData<QVTPayeeReportTableData, QVTPayeeReportTableDataSource>(request));
                                   }});
 const ProbeReportClickRegistration liabilityClicks(
     "liability", ProbeReportClickKind{kLiabilityReportType, QStringLiteral("debit_liability_layout"),
                                       [](ProbeReportRequest &request, const QJsonObject &, Error *) {
-                                          auto data = std::make_shared<QVTLiabilityReportData>();
-                                          data->setDataSource(&request.parameters<QVTLiabilityReportDataSource>());
-                                          return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                          return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                                              probeShownReportData<QVTLiabilityReportData, QVTLiabilityReportDataSource>(request));
                                       }});
 const ProbeReportClickRegistration scheduleLevel(
     "loan_payment_detail", ProbeReportLevelDescriber([](QVTReportCoordinatorDataSource &data, ProbeReportRequest &) {

@@ -339,6 +339,11 @@ bool ProbeReportRequest::open(const QJsonObject &request, Error *error, qint32 r
     return true;
 }
 
+std::shared_ptr<QVTReportCoordinatorDataSource> ProbeReportRequest::sessionData() const
+{
+    return m_session ? m_session->sharedCurrentReport() : nullptr;
+}
+
 std::optional<QJsonObject> probeLoadReportData(QVTReportCoordinatorDataSource &data, Error *error)
 {
     CountingLoader loader;

@@ -23,7 +23,8 @@
 //   "currency"       a code the currency pop-up offers (absent: the one it
 //                    shows chosen).
 // Either way the report is computed as the report view computes it, from its
-// session's scratch-pad copy with the due schedules posted.
+// session's scratch-pad copy with the due schedules posted, by the data
+// object the session shows it with (shownData) when the op reads that type.
 
 #include "DocumentOpSupport.h"
 
@@ -73,6 +74,15 @@ public:
         return *m_report;
     }
 
+    // The data object the session shows the report with, when it is a
+    // `Data`: its coordinator asked it for its data as the view's does, so
+    // an op that describes it reads the rows once, as the window does.
+    template <typename Data>
+    std::shared_ptr<Data> shownData() const
+    {
+        return std::dynamic_pointer_cast<Data>(sessionData());
+    }
+
     // The calendar dates are read and written in.
     const mirvo::Calendar &calendar() const { return *m_calendar; }
 
@@ -81,6 +91,7 @@ private:
     // saved into it, as the window's autosave saves it before the report
     // view can show it, and the document itself is left as it was.
     bool openCopy(const QJsonObject &request, mirvo::Error *error);
+    std::shared_ptr<QVTReportCoordinatorDataSource> sessionData() const;
 
     std::unique_ptr<QTemporaryDir> m_copyFolder;
     ProbeDocument m_document;
@@ -89,6 +100,18 @@ private:
     QVTReport *m_documentReport = nullptr;
     std::optional<mirvo::Calendar> m_calendar;
 };
+
+// The data object the session shows the report with when it is a `Data`,
+// else a fresh one whose parameters the report answers through `Protocol`.
+template <typename Data, typename Protocol>
+std::shared_ptr<Data> probeShownReportData(ProbeReportRequest &request)
+{
+    if (std::shared_ptr<Data> shown = request.shownData<Data>())
+        return shown;
+    auto data = std::make_shared<Data>();
+    data->setDataSource(&request.parameters<Protocol>());
+    return data;
+}
 
 // Asks the data class for its data and turns the event loop until it says
 // loading has ended, then asks once more: {"first","notices","again"}, the

@@ -108,9 +108,7 @@ constexpr qint32 kIncomeExpenseReportType = 1;
 
 std::shared_ptr<QVTExpenseReportData> makeIncomeExpense(ProbeReportRequest &request)
 {
-    auto data = std::make_shared<QVTExpenseReportData>();
-    data->setDataSource(&request.parameters<QVTExpenseReportDataSource>());
-    return data;
+    return probeShownReportData<QVTExpenseReportData, QVTExpenseReportDataSource>(request);
 }
 
 ProbeResult reportIncomeExpense(const QJsonObject &json)

@@ -173,6 +173,10 @@ std::shared_ptr<QVTNetWorthReportData> makeNetWorth(ProbeReportRequest &request,
     const std::optional<int> recent = probeOptionalInt(json, "recent", error);
     if (!error->isNull())
         return nullptr;
+    // The session's own data object, loading already, unless the request
+    // sets what it is made with.
+    if (auto shown = request.shownData<QVTNetWorthReportData>(); shown && !recent)
+        return shown;
     auto data = std::make_shared<QVTNetWorthReportData>();
     data->setDataSource(&request.parameters<QVTNetWorthReportDataSource>());
     if (recent)

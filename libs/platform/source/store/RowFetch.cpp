@@ -262,17 +262,24 @@ bool RowFetch::forEach(ManagedObjectContext &context, const RowFetchRequest &req
         selected.push_back(path);
     }
     for (const QStringList &paths : request.anyValueKeyPaths) {
-        QStringList present;
+        QStringList values;
         for (const QString &keyPath : paths) {
             const std::optional<Resolved> resolved = resolve(keyPath);
             if (!resolved)
                 return false;
-            present << resolved->expressions.front() + QLatin1String(" IS NOT NULL");
+            values << resolved->expressions.front();
         }
         SelectedPath path;
         path.kind = int(Kind::Integer);
         path.firstColumn = int(expressions.size());
-        expressions << (present.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + present.join(QLatin1String(" OR ")) + QLatin1Char(')'));
+        // One test of the first value set: SQLite evaluates it for a
+        // fraction of what a chain of ORs costs a row.
+        if (values.isEmpty())
+            expressions << QStringLiteral("0");
+        else if (values.size() == 1)
+            expressions << values.front() + QLatin1String(" IS NOT NULL");
+        else
+            expressions << QLatin1String("(coalesce(") + values.join(QLatin1String(", ")) + QLatin1String(") IS NOT NULL)");
         selected.push_back(path);
     }
 

@@ -467,6 +467,12 @@ std::optional<Decimal> decodeDecimalText(const Char *text, qsizetype size)
         return Decimal::notANumber();
     if (size == 1 && at(0) == '2')
         return Decimal();
+    // One, the exchange rate of nearly every line item: a report reads it
+    // once a row.
+    if (size == 5 && at(0) == '3' && at(1) == '5' && at(2) == '0' && at(3) == '0' && at(4) == '1') {
+        static const Decimal kOne = Decimal::fromParts(1, 0, false);
+        return kOne;
+    }
     if (size < 5 || (at(0) != '1' && at(0) != '3'))
         return std::nullopt;
     const bool negative = at(0) == '1';

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -223,6 +224,60 @@ private:
     QHash<qint64, T> m_sparse;
 };
 
+// The one currency of a store that holds exactly one; null otherwise.
+QVTCurrency *soleStoredCurrency(mirvo::ManagedObjectContext &context)
+{
+    mirvo::RowFetchRequest request{QStringLiteral("Currency"), mirvo::Predicate(), {QString()}};
+    mirvo::ObjectID sole;
+    qsizetype count = 0;
+    const bool answered = mirvo::RowFetch::forEach(
+        context, request,
+        [&](const mirvo::RowCursor &row) {
+            if (++count == 1)
+                sole = row.objectID(0);
+        },
+        nullptr);
+    if (!answered || count != 1)
+        return nullptr;
+    return mirvo::objectCast<QVTCurrency>(context.objectWithID(sole));
+}
+
+// The values of a map whose values stay where they are, found through an
+// array by key for the small keys accounts have: the rows of a table
+// alternate between accounts, and hashing the key for each cost more than
+// reading its row. Valid while nothing is removed from the map.
+template <typename Map>
+class DenseIndex
+{
+public:
+    explicit DenseIndex(Map &map) : m_map(map) {}
+
+    typename Map::mapped_type &operator[](qint64 key)
+    {
+        constexpr qint64 kLargestDenseKey = 1 << 16;
+        if (key < 0 || key > kLargestDenseKey)
+            return m_map[key];
+        if (size_t(key) >= m_values.size())
+            m_values.resize(size_t(key) + 1, nullptr);
+        typename Map::mapped_type *&value = m_values[size_t(key)];
+        if (!value)
+            value = &m_map[key];
+        return *value;
+    }
+
+private:
+    Map &m_map;
+    std::vector<typename Map::mapped_type *> m_values;
+};
+
+// The value of `key`, moved out of the map; empty when it holds none.
+template <typename Map>
+typename Map::mapped_type takeValue(Map &map, qint64 key)
+{
+    auto node = map.extract(key);
+    return node ? std::move(node.mapped()) : typename Map::mapped_type();
+}
+
 } // namespace qvtreportrows
 
 using namespace qvtreportrows;
@@ -231,9 +286,13 @@ using namespace qvtreportrows;
 // yet limited to the source accounts' transactions.
 struct QVTReportLineItemQuery::Rows
 {
+    // An amount without its payee: a report of payees keeps those beside
+    // (payeesByAccount), so a report of sums holds less for every row.
     struct Line
     {
-        Amount amount;
+        mirvo::Decimal amount;
+        QVTCurrency *currency = nullptr;
+        qint64 date = 0;
         qint64 transaction = 0;
     };
     bool usable = true;
@@ -241,12 +300,19 @@ struct QVTReportLineItemQuery::Rows
     // The store's save generation before anything was read.
     quint64 savedGeneration = 0;
     QSet<qint64> read;
-    QHash<qint64, std::vector<Line>> byAccount;
+    // Node-based, so that a visit of the rows can keep where each
+    // account's lines are (DenseIndex).
+    std::unordered_map<qint64, std::vector<Line>> byAccount;
     // With payees: each line's place in its register, beside byAccount.
-    QHash<qint64, std::vector<RegisterKey>> orderByAccount;
+    std::unordered_map<qint64, std::vector<RegisterKey>> orderByAccount;
+    std::unordered_map<qint64, std::vector<std::optional<QString>>> payeesByAccount;
     std::optional<ValuesByKey<bool>> sourceTransactions;
     QHash<qint64, QVTCurrency *> accountCurrencies;
     std::optional<ValuesByKey<QVTCurrency *>> transactionCurrencies;
+    // In a store of one currency, the transactions of the range that name
+    // none; every other names that one.
+    QVTCurrency *soleCurrency = nullptr;
+    QSet<qint64> transactionsWithoutCurrency;
 };
 
 QVTReportLineItemQuery::Amounts QVTReportLineItemQuery::amountsOfLineItems(const QList<QVTLineItem *> &lineItems) const
@@ -316,6 +382,10 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
     std::vector<std::pair<qint64, size_t>> inTransactionCurrency; // account key, index in its lines
     std::vector<Rows::Line> *lines = nullptr;
     std::vector<RegisterKey> *order = nullptr;
+    DenseIndex linesByAccount(m_rows->byAccount);
+    DenseIndex orderByAccount(m_rows->orderByAccount);
+    DenseIndex payeesByAccount(m_rows->payeesByAccount);
+    std::vector<std::optional<QString>> *payeesOfLines = nullptr;
     qint64 linesOfAccount = -1;
     bool securityUnread = false;
     mirvo::Error error;
@@ -325,13 +395,15 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
             const mirvo::ObjectID account = row.objectID(kRowAccount);
             if (account.primaryKey() != linesOfAccount || !lines) {
                 linesOfAccount = account.primaryKey();
-                lines = &m_rows->byAccount[linesOfAccount];
-                if (payees)
-                    order = &m_rows->orderByAccount[linesOfAccount];
+                lines = &linesByAccount[linesOfAccount];
+                if (payees) {
+                    order = &orderByAccount[linesOfAccount];
+                    payeesOfLines = &payeesByAccount[linesOfAccount];
+                }
             }
             Rows::Line line;
             line.transaction = row.integer(kRowTransaction);
-            line.amount.date = row.integer(kRowDate);
+            line.date = row.integer(kRowDate);
             if (row.integer(holdsSecurityColumn)) {
                 // What a security's line item adds up to depends on its transaction's type: its object knows.
                 const auto *object = mirvo::objectCast<QVTLineItem>(context->objectWithID(row.objectID(kRowLine)));
@@ -339,20 +411,19 @@ bool QVTReportLineItemQuery::readRows(const QList<QVTAccount *> &accounts, bool 
                     securityUnread = true;
                     return;
                 }
-                line.amount.amount = object->accountAmount();
-                line.amount.currency = object->accountCurrency();
+                line.amount = object->accountAmount();
+                line.currency = object->accountCurrency();
             } else {
-                line.amount.amount = QVTLineItem::plainAccountAmount(row.decimal(kRowAmount), row.decimal(kRowRate));
-                line.amount.currency = accountCurrency(account);
+                line.amount = QVTLineItem::plainAccountAmount(row.decimal(kRowAmount), row.decimal(kRowRate));
+                line.currency = accountCurrency(account);
             }
             if (payees) {
-                if (!row.isNil(kRowTitle))
-                    line.amount.payee = row.text(kRowTitle);
-                order->push_back({line.amount.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
+                payeesOfLines->push_back(row.isNil(kRowTitle) ? std::nullopt : std::optional<QString>(row.text(kRowTitle)));
+                order->push_back({line.date, row.isNil(kRowIntraDay) ? kNilFirst : row.integer(kRowIntraDay),
                                   row.isNil(kRowCreation) ? kNilFirst : row.integer(kRowCreation),
                                   row.objectID(kRowLine).primaryKey()});
             }
-            const bool needsTransactionCurrency = !line.amount.currency && line.transaction;
+            const bool needsTransactionCurrency = !line.currency && line.transaction;
             lines->push_back(std::move(line));
             if (needsTransactionCurrency)
                 inTransactionCurrency.emplace_back(linesOfAccount, lines->size() - 1);
@@ -376,7 +447,33 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
 {
     // The range's transactions, read once for the query: in one pass along
     // their table for a long range (cheaper than a search of it for every
-    // line item), along their index of dates for a short one.
+    // line item), along their index of dates for a short one. A store of
+    // one currency needs only those that name none, found by their index.
+    if (!m_rows->transactionCurrencies && !m_rows->soleCurrency) {
+        mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+        if (QVTCurrency *sole = soleStoredCurrency(*context)) {
+            mirvo::RowFetchRequest request{
+                QStringLiteral("Transaction"),
+                mirvo::Predicate::parse(QStringLiteral("currency == nil AND date >= %@ AND date < %@"), {m_start, m_end}),
+                {QString()}};
+            QSet<qint64> withoutCurrency;
+            mirvo::Error error;
+            if (!mirvo::RowFetch::forEach(
+                    *context, request, [&](const mirvo::RowCursor &row) { withoutCurrency.insert(row.integer(0)); }, &error))
+                return false;
+            m_rows->soleCurrency = sole;
+            m_rows->transactionsWithoutCurrency = std::move(withoutCurrency);
+        }
+    }
+    DenseIndex linesByAccount(m_rows->byAccount);
+    if (m_rows->soleCurrency) {
+        for (const auto &[account, index] : lines) {
+            Rows::Line &line = linesByAccount[account][index];
+            line.currency =
+                m_rows->transactionsWithoutCurrency.contains(line.transaction) ? nullptr : m_rows->soleCurrency;
+        }
+        return true;
+    }
     if (!m_rows->transactionCurrencies) {
         mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
         mirvo::RowFetchRequest request{QStringLiteral("Transaction"),
@@ -388,7 +485,7 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
         qint64 largest = -1;
         if (everyLineRead) {
             largest = 0;
-            for (const auto &[account, accountLines] : m_rows->byAccount.asKeyValueRange())
+            for (const auto &[account, accountLines] : m_rows->byAccount)
                 for (const Rows::Line &line : accountLines)
                     largest = std::max(largest, line.transaction);
         }
@@ -413,8 +510,8 @@ bool QVTReportLineItemQuery::assignTransactionCurrencies(const std::vector<std::
         m_rows->transactionCurrencies = std::move(currencyOfTransaction);
     }
     for (const auto &[account, index] : lines) {
-        Rows::Line &line = m_rows->byAccount[account][index];
-        line.amount.currency = m_rows->transactionCurrencies->value(line.transaction);
+        Rows::Line &line = linesByAccount[account][index];
+        line.currency = m_rows->transactionCurrencies->value(line.transaction);
     }
     return true;
 }
@@ -450,8 +547,8 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
             return declined();
         static const std::vector<Rows::Line> none;
         const auto linesOf = [this](const QVTPrimaryAccount *source) -> const std::vector<Rows::Line> & {
-            const auto found = m_rows->byAccount.constFind(source->objectID().primaryKey());
-            return found == m_rows->byAccount.constEnd() ? none : *found;
+            const auto found = m_rows->byAccount.find(source->objectID().primaryKey());
+            return found == m_rows->byAccount.end() ? none : found->second;
         };
         qint64 largest = 0;
         qsizetype count = 0;
@@ -469,8 +566,9 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
     if (!m_rows->wholeRange && !m_rows->read.contains(key) && !readRows({account}, false))
         return declined();
     // Each account's amounts are asked for once (then kept): its rows move out.
-    std::vector<Rows::Line> lines = m_rows->byAccount.take(key);
-    const std::vector<RegisterKey> order = m_rows->orderByAccount.take(key);
+    std::vector<Rows::Line> lines = takeValue(m_rows->byAccount, key);
+    const std::vector<RegisterKey> order = takeValue(m_rows->orderByAccount, key);
+    std::vector<std::optional<QString>> payeesOfLines = takeValue(m_rows->payeesByAccount, key);
     std::vector<size_t> kept;
     kept.reserve(lines.size());
     for (size_t index = 0; index < lines.size(); ++index)
@@ -480,8 +578,12 @@ std::optional<QVTReportLineItemQuery::Amounts> QVTReportLineItemQuery::amountsFr
         std::sort(kept.begin(), kept.end(), [&order](size_t a, size_t b) { return order[a] < order[b]; });
     Amounts amounts;
     amounts.reserve(kept.size());
-    for (const size_t index : kept)
-        amounts.push_back(std::move(lines[index].amount));
+    const bool withPayees = payeesOfLines.size() == lines.size();
+    for (const size_t index : kept) {
+        Rows::Line &line = lines[index];
+        amounts.push_back({line.amount, line.currency, line.date,
+                           withPayees ? std::move(payeesOfLines[index]) : std::nullopt});
+    }
     keepAmounts(key, amounts);
     return amounts;
 }

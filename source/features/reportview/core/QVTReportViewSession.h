@@ -51,6 +51,7 @@ public:
     QVTReportCoordinator &reportCoordinator();
     // The data object of the shown report; null for a type without one.
     QVTReportCoordinatorDataSource *currentReport() const { return m_currentReport.get(); }
+    const std::shared_ptr<QVTReportCoordinatorDataSource> &sharedCurrentReport() const { return m_currentReport; }
     bool hasReportData() const { return m_currentReport != nullptr; }
 
     // "Today" of every scratch report's period; the system clock unless set.

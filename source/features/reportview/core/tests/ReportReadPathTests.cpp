@@ -16,6 +16,8 @@
 #include "primary/QVTTransaction.h"
 #include "reports/QVTReportDataSources.h"
 #include "reports/QVTReportsFeaturePackage.h"
+#include "store/FetchRequest.h"
+#include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
 
 namespace {
@@ -216,6 +218,50 @@ TEST_F(ReportReadPathTest, IncomeAndExpenseFiguresAreTheSameFromRowsAndFromObjec
             EXPECT_GT(fromObjects.size(), 3);
         }
     }
+}
+
+// A store of one currency takes the transactions' currency without reading
+// each of them: those that name none must still count as naming none, in
+// every range, as their objects do.
+TEST_F(ReportReadPathTest, FiguresOfAStoreOfOneCurrencyAreTheSameFromRowsAndFromObjects)
+{
+    mirvo::Error error;
+    QVTPrimaryAccount *source = book->orderedActiveSourceAccounts().front();
+    mirvo::ManagedObjectContext *context = book->managedObjectContext();
+    // The document's own other currency goes, which no account holds.
+    for (mirvo::ManagedObject *currency : context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("Currency")), &error))
+        if (currency != source->currency())
+            context->deleteObject(currency);
+    QList<QVTLineItem *> lines = source->orderedLineItems();
+    ASSERT_GT(lines.size(), 400);
+    // Spread over the book, on both sides of zero, categorised or not.
+    for (qsizetype at = 0; at < lines.size(); at += lines.size() / 97)
+        lines[at]->transaction()->setCurrency(nullptr);
+    ASSERT_TRUE(book->save(&error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(context->executeFetchRequest(mirvo::FetchRequest(QStringLiteral("Currency")), &error).size(), 1);
+    auto rows = book->makeScratchPadAccountsPackage();
+    auto objects = objectReadingScratchPad();
+    // The figures, and the conversions a line item without a currency
+    // leaves without a rate.
+    const auto figuresAndMissingRates = [](QVTAccountsPackage &pad, const QDateTime &start, const QDateTime &end) {
+        ExpenseReportParameters parameters;
+        chooseEverything(pad, parameters, start, end, true);
+        QVTExpenseReportData data;
+        loadEverySlice(data, parameters);
+        QStringList figures = figuresOf(data);
+        for (const auto &[from, to] : data.profitLossData()->missingExchangeRates().pairs())
+            figures.append(QStringLiteral("no rate %1 to %2").arg(from, to));
+        return figures;
+    };
+    bool missed = false;
+    for (const auto &[start, end] : ranges()) {
+        SCOPED_TRACE(start.toString(Qt::ISODate).toStdString() + " to " + end.toString(Qt::ISODate).toStdString());
+        const QStringList fromObjects = figuresAndMissingRates(*objects, start, end);
+        missed = missed || (!fromObjects.isEmpty() && fromObjects.last().startsWith(QLatin1String("no rate")));
+        EXPECT_EQ(figuresAndMissingRates(*rows, start, end), fromObjects);
+        EXPECT_EQ(payeeFigures(*rows, start, end), payeeFigures(*objects, start, end));
+    }
+    EXPECT_TRUE(missed) << "no range holds a line item without a currency";
 }
 
 // The yearly bars of twenty years against ledger's yearly totals of the
