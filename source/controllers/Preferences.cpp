@@ -446,12 +446,15 @@ void Preferences::addCalendarSection(QFormLayout &layout)
 
 void Preferences::showCalendarFolder()
 {
-    const mirvo::CalendarStore store(mirvo::CalendarStore::defaultRootPath());
+    const mirvo::CalendarStore store = mirvo::CalendarStore::defaultCalendarStore();
     const QStringList calendars = store.calendarTitles();
     m_calendarFolder->setText(calendars.isEmpty()
                                   ? tr("None yet: choose or make a calendar folder to show schedules in a calendar.")
                                   : tr("%1 in %2").arg(calendars.join(QStringLiteral(", ")), QDir::toNativeSeparators(store.rootPath())));
-    m_calendarFolder->setToolTip(QDir::toNativeSeparators(store.rootPath()));
+    // The one calendar's own folder, or the folder of calendars.
+    const QString shown = store.singleCalendarTitle().isEmpty() ? store.rootPath()
+                                                                : QDir(store.rootPath()).filePath(store.singleCalendarTitle());
+    m_calendarFolder->setToolTip(QDir::toNativeSeparators(shown));
 }
 
 void Preferences::takeCalendarFolder(bool makeNew)

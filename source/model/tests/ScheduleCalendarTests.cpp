@@ -10,6 +10,9 @@
 #include "base/QVTFNumberFormatter.h"
 #include "calendar/Calendar.h"
 #include "calendarstore/CalendarStore.h"
+#include "primary/QVTCurrency.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,9 +172,13 @@ TEST_F(ScheduleCalendarTest, APostingLeavesItsRecordAndANewEventForTheNextDate)
     EXPECT_EQ(upcoming->startDate(), QDate(2025, 4, 5));
     EXPECT_EQ(upcoming->calendarTitle(), QStringLiteral("Bills"));
 
-    // A skip leaves the event on the skipped day, and the next pull keeps the schedule.
+    // A skip leaves no record: the same event moves on to the next date,
+    // and the next pull keeps the schedule there.
     templates().scheduleMatchTemplateDidCreateLineItem(s, nullptr);
-    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 4, 5));
+    EXPECT_EQ(s->externalCalendarEventID(), next);
+    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 5, 5));
+    EXPECT_EQ(store().eventWithUID(next)->startDate(), QDate(2025, 5, 5)) << "saved, not only filled";
+    EXPECT_EQ(eventFiles().size(), 2);
     templates().syncScheduleMatchTemplatesWithExternalCalendar();
     EXPECT_EQ(s->nextDate(), local(2025, 5, 5));
 }
@@ -242,6 +249,74 @@ TEST_F(ScheduleCalendarTest, SchedulesThatEndLeaveNoPendingEvent)
     EXPECT_TRUE(ofTemplate->isDeleted());
     EXPECT_TRUE(ofAccount->isDeleted());
     EXPECT_EQ(eventFiles(), QStringList{recordID.toLower() + QStringLiteral(".ics")});
+}
+
+// The events of a template's schedules are filled again from the template
+// as saved: its new title and amount, for each schedule's own next date.
+TEST_F(ScheduleCalendarTest, TheEventsOfATemplateFollowItsTitleAndAmount)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QString(), nullptr, local(2025, 3, 5));
+    EXPECT_EQ(s->calEvent()->title(), QStringLiteral("untitled  Checking"));
+    QVTTransactionTemplate *t = s->transactionTemplate();
+    QVTScheduleMatchTemplate *second = templates().insertNewScheduleMatchTemplate(checking);
+    second->setTransactionTemplate(t);
+    second->setNextDate(local(2025, 3, 20));
+    CalendarEvent event = store().event();
+    event.setCalendarTitle(QStringLiteral("Bills"));
+    second->updateEvent(event);
+    ASSERT_TRUE(store().saveEvent(event, nullptr));
+    second->setCalEvent(event);
+    // A schedule without an event gets none from this.
+    QVTScheduleMatchTemplate *plain = templates().insertNewScheduleMatchTemplate(checking);
+    plain->setTransactionTemplate(t);
+    plain->setNextDate(local(2025, 4, 1));
+
+    t->setTitle(QStringLiteral("Rent"));
+    t->setAmount(D("900"));
+    templates().updateCalendarEventsOfTransactionTemplate(t);
+    const QString amount = checking->currency()->currencyFormatter().stringFromNumber(D("900"));
+    for (QVTScheduleMatchTemplate *each : {s, second}) {
+        const std::optional<CalendarEvent> read = store().eventWithUID(each->externalCalendarEventID());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->title(), QStringLiteral("Rent %1 Checking").arg(amount));
+        EXPECT_EQ(read->startDate(), each->nextDate().date());
+    }
+    EXPECT_TRUE(plain->externalCalendarEventID().isEmpty());
+    EXPECT_EQ(eventFiles().size(), 2);
+}
+
+// Undo of a schedule's deletion brings its event back as it was, and redo
+// takes it again: the event is outside the document, so it follows by hand.
+TEST_F(ScheduleCalendarTest, UndoOfADeletedScheduleBringsBackItsEvent)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    const QString id = s->externalCalendarEventID();
+    const QByteArray before = [&] {
+        QFile file(QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(id.toLower())));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    mirvo::UndoManager *undo = package->managedObjectContext()->undoManager();
+    ASSERT_TRUE(undo);
+    package->managedObjectContext()->processPendingChanges();
+    undo->removeAllActions();
+
+    templates().deleteTransactionTemplate(s->transactionTemplate());
+    package->managedObjectContext()->processPendingChanges();
+    EXPECT_TRUE(eventFiles().isEmpty());
+    undo->undo();
+    ASSERT_FALSE(s->isDeleted());
+    EXPECT_EQ(s->externalCalendarEventID(), id);
+    const std::optional<CalendarEvent> back = s->calEvent();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->startDate(), QDate(2025, 3, 5));
+    EXPECT_TRUE(back->title().startsWith(QStringLiteral("Rent "))) << back->title().toStdString();
+    EXPECT_EQ(back->url(), s->calendarLink());
+    EXPECT_EQ(eventFiles(), QStringList{id.toLower() + QStringLiteral(".ics")});
+    undo->redo();
+    EXPECT_TRUE(eventFiles().isEmpty());
+    undo->undo();
+    EXPECT_EQ(eventFiles().size(), 1);
 }
 
 // Makes a folder unwritable even for root (the immutable flag) while it lives.

@@ -17,6 +17,8 @@
 #include "base/QVTFNumberFormatter.h"
 #include "calendar/Calendar.h"
 #include "calendarstore/CalendarWriteBatch.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QTimeZone>
 
@@ -42,11 +44,43 @@ QString packagePathOf(const QVTScheduleMatchTemplate &schedule)
     return package ? package->packageURL() : QString();
 }
 
+void logEventError(const char *what, const Error &error)
+{
+    qCWarning(qvtfLogCategory).noquote() << QStringLiteral("error %1 event. error is %2")
+                                                .arg(QLatin1String(what), error.localizedDescription());
+}
+
+void registerEventRemovalUndo(UndoManager *undo, const void *target, CalendarStore store, CalendarEvent event);
+
+// Undoing a step that removed an event puts it back as it was (its file,
+// with what other programs added); redoing removes it again.
+void registerEventRestoreUndo(UndoManager *undo, const void *target, CalendarStore store, CalendarEvent removed)
+{
+    if (!undo || !undo->isUndoRegistrationEnabled())
+        return;
+    undo->registerUndo(target, [undo, target, store, removed]() mutable {
+        Error error;
+        if (!store.saveEvent(removed, &error))
+            logEventError("restoring", error);
+        registerEventRemovalUndo(undo, target, store, removed);
+    });
+}
+
+void registerEventRemovalUndo(UndoManager *undo, const void *target, CalendarStore store, CalendarEvent event)
+{
+    undo->registerUndo(target, [undo, target, store, event]() mutable {
+        Error error;
+        if (!store.removeEvent(event, &error))
+            logEventError("deleting", error);
+        registerEventRestoreUndo(undo, target, store, event);
+    });
+}
+
 } // namespace
 
 CalendarStore QVTScheduleMatchTemplate::calendarStore()
 {
-    return CalendarStore(CalendarStore::defaultRootPath());
+    return CalendarStore::defaultCalendarStore();
 }
 
 std::optional<CalendarEvent> QVTScheduleMatchTemplate::calEvent() const
@@ -63,10 +97,16 @@ void QVTScheduleMatchTemplate::setCalEvent(const std::optional<CalendarEvent> &e
 {
     if (!event) {
         if (std::optional<CalendarEvent> current = calEvent()) {
+            CalendarStore store = calendarStore();
             Error error;
-            if (!calendarStore().removeEvent(*current, &error))
-                qCWarning(qvtfLogCategory).noquote()
-                    << QStringLiteral("error deleting event. error is %1").arg(error.localizedDescription());
+            if (store.removeEvent(*current, &error)) {
+                // The schedule's own change is undone by its context; the
+                // event, outside it, comes back with it.
+                if (ManagedObjectContext *context = managedObjectContext())
+                    registerEventRestoreUndo(context->undoManager(), context, store, *current);
+            } else {
+                logEventError("deleting", error);
+            }
         }
         setExternalCalendarEventID(QString());
         return;
@@ -114,6 +154,29 @@ void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event, const QVTPrimar
     event.setUrl(calendarLink());
 }
 
+bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchTemplate &schedule) const
+{
+    std::optional<CalendarEvent> event = schedule.calEvent();
+    if (!event)
+        return false;
+    schedule.updateEvent(*event, scheduleAccount(schedule));
+    Error error;
+    if (!QVTScheduleMatchTemplate::calendarStore().saveEvent(*event, &error)) {
+        logEventError("saving", error);
+        return false;
+    }
+    return true;
+}
+
+void QVTTransactionTemplateFeaturePackage::updateCalendarEventsOfTransactionTemplate(QVTTransactionTemplate *transactionTemplate) const
+{
+    if (!transactionTemplate || !ownsCalendarEvents())
+        return;
+    for (QVTScheduleMatchTemplate *schedule : transactionTemplate->orderedScheduleMatchTemplates())
+        if (!schedule->externalCalendarEventID().isEmpty())
+            updateCalendarEvent(*schedule);
+}
+
 bool QVTTransactionTemplateFeaturePackage::ownsCalendarEvents() const
 {
     QVTAccountsPackage *package = accountsPackage();
@@ -143,10 +206,17 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
                                                                                       QVTScheduleMatchTemplate *schedule,
                                                                                       bool scheduleEnds)
 {
-    // Scratch pads (reports, the confirmation sheet) and skipped
-    // occurrences leave the calendar alone.
-    if (!lineItem || !schedule || !ownsCalendarEvents() || schedule->externalCalendarEventID().isEmpty())
+    // Scratch pads (reports, the confirmation sheet's rows) leave the calendar alone.
+    if (!schedule || !ownsCalendarEvents() || schedule->externalCalendarEventID().isEmpty())
         return;
+    if (!lineItem) {
+        // A skipped occurrence leaves no record: the event moves on to the
+        // next date, so the calendar never shows a payment that is not due.
+        // A schedule that ends with it takes its event along when it goes.
+        if (!scheduleEnds)
+            updateCalendarEvent(*schedule);
+        return;
+    }
     QVTAccountsPackage *linePackage = lineItem->accountsPackage();
     if (linePackage && linePackage->mainAccountsPackage() != linePackage)
         return;

@@ -61,7 +61,8 @@ public:
     QUrl calendarLink() const;
     static QUrl calendarLinkForLineItem(const QString &packagePath, const QString &lineItemID);
     // The calendar store events live in: $MIRVO_CALENDAR_STORE, else the
-    // user default, else the data folder, read at each call.
+    // calendar or folder of calendars the user defaults name, else the data
+    // folder, read at each call.
     static mirvo::CalendarStore calendarStore();
 
     // Every schedule of the context by next date (none first).
