@@ -123,7 +123,8 @@ TEST_F(ScheduleCalendarTest, AnotherCalendarProgramReadsTheFilledEvent)
     QVTScheduleMatchTemplate *bare = scheduleWithEvent(QString(), nullptr, local(2025, 3, 6));
     EXPECT_EQ(rent->externalCalendarNextDate(), local(2025, 3, 5, 14, 30));
 
-    const QString amount = usd->currencyFormatter().stringFromNumber(D("-1200"));
+    // What is paid, without its sign, as the locale writes money.
+    const QString amount = usd->currencyFormatter().stringFromNumber(D("1200"));
     const QString link = QUrl::fromLocalFile(package->packageURL()).toString() + QStringLiteral("%3Ftransactiontemplate=")
                          + rent->uniqueID();
     EXPECT_EQ(python(rent->externalCalendarEventID()),
@@ -272,13 +273,13 @@ TEST_F(ScheduleCalendarTest, TheEventsOfATemplateFollowItsTitleAndAmount)
     plain->setNextDate(local(2025, 4, 1));
 
     t->setTitle(QStringLiteral("Rent"));
-    t->setAmount(D("900"));
+    t->setAmount(D("-900"));
     templates().updateCalendarEventsOfTransactionTemplate(t);
-    const QString amount = checking->currency()->currencyFormatter().stringFromNumber(D("900"));
     for (QVTScheduleMatchTemplate *each : {s, second}) {
         const std::optional<CalendarEvent> read = store().eventWithUID(each->externalCalendarEventID());
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->title(), QStringLiteral("Rent %1 Checking").arg(amount));
+        // What is paid, without its sign, as the locale writes money.
+        EXPECT_EQ(read->title(), QStringLiteral("Rent %1 Checking").arg(checking->currency()->currencyFormatter().stringFromNumber(D("900"))));
         EXPECT_EQ(read->startDate(), each->nextDate().date());
     }
     EXPECT_TRUE(plain->externalCalendarEventID().isEmpty());

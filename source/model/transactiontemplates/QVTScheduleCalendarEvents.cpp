@@ -147,8 +147,10 @@ void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event, const QVTPrimar
     QString amount;
     const std::optional<Decimal> value = transactionTemplate ? transactionTemplate->amount() : std::nullopt;
     const QVTCurrency *currency = account ? account->currency() : nullptr;
+    // What is paid or received, as a person writes it in a calendar: a
+    // withdrawal of 900 reads "Rent $900.00 Checking", never "-$900.00".
     if (value && !value->isNaN() && currency)
-        amount = currency->currencyFormatter().stringFromNumber(*value);
+        amount = currency->currencyFormatter().stringFromNumber(value->abs());
     event.setTitle(QStringLiteral("%1 %2 %3").arg(title, amount, account ? account->name() : QString()));
     event.setNotes(transactionTemplate ? transactionTemplate->note() : QString());
     event.setUrl(calendarLink());
