@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QDir>
@@ -459,7 +460,10 @@ void Preferences::showCalendarFolder()
 
 void Preferences::takeCalendarFolder(bool makeNew)
 {
-    const QString start = mirvo::CalendarStore::defaultRootPath();
+    // Where calendars live now, else the home folder: a panel opened on a
+    // folder that does not exist would show the program's working folder.
+    const QString current = mirvo::CalendarStore::defaultRootPath();
+    const QString start = QFileInfo(current).isDir() ? current : QDir::homePath();
     const QString folder =
         makeNew ? QFileDialog::getSaveFileName(this, tr("New Calendar Folder"), QDir(start).filePath(tr("Mirvo")), QString(),
                                                nullptr, QFileDialog::ShowDirsOnly)

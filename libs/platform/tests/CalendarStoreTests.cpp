@@ -309,7 +309,7 @@ TEST_F(CalendarStoreTest, AChosenOrMadeCalendarFolderDecidesWhereCalendarsLive)
         {"plain.txt", false, Refused, "", {}},                                   // a file
         {"missing", false, Refused, "", {}},                                     // not there
         {"made/Bills", true, Alone, "made/Bills", {"Bills"}},                    // made, with the folder leading to it
-        {"desktop/Travel", true, Root, "desktop", {"Travel", "personal", "work"}}, // among calendars
+        {"desktop/Travel", true, Root, "desktop", {"personal", "Travel", "work"}}, // among calendars
         {"home/MyCalendar", true, Alone, "home/MyCalendar", {"MyCalendar"}},    // never the home folder's others
         {"empty", true, Alone, "empty", {"empty"}},                             // an empty folder named again
         {"docs", true, Refused, "", {}},                                         // documents do not become one

@@ -15,6 +15,9 @@
 #include "store/UndoManager.h"
 
 #include <QDir>
+#include <QMap>
+
+#include <functional>
 #include <QFile>
 #include <QProcess>
 
@@ -286,38 +289,54 @@ TEST_F(ScheduleCalendarTest, TheEventsOfATemplateFollowItsTitleAndAmount)
     EXPECT_EQ(eventFiles().size(), 2);
 }
 
-// Undo of a schedule's deletion brings its event back as it was, and redo
-// takes it again: the event is outside the document, so it follows by hand.
-TEST_F(ScheduleCalendarTest, UndoOfADeletedScheduleBringsBackItsEvent)
+// Undo of each step that writes a schedule's event puts the calendar back
+// as it was before the step, and redo as it was after: a skip, a posting
+// (its record and the next event), a template saved anew, and a deletion.
+TEST_F(ScheduleCalendarTest, UndoAndRedoPutTheCalendarBackAsEachStepFoundAndLeftIt)
 {
     QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
-    const QString id = s->externalCalendarEventID();
-    const QByteArray before = [&] {
-        QFile file(QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(id.toLower())));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    ASSERT_FALSE(before.isEmpty());
-    mirvo::UndoManager *undo = package->managedObjectContext()->undoManager();
+    mirvo::ManagedObjectContext *context = package->managedObjectContext();
+    mirvo::UndoManager *undo = context->undoManager();
     ASSERT_TRUE(undo);
-    package->managedObjectContext()->processPendingChanges();
-    undo->removeAllActions();
-
-    templates().deleteTransactionTemplate(s->transactionTemplate());
-    package->managedObjectContext()->processPendingChanges();
-    EXPECT_TRUE(eventFiles().isEmpty());
+    // Each event by id: its calendar, day, title and link.
+    const auto calendar = [&] {
+        QMap<QString, QStringList> events;
+        for (const CalendarEvent &event : store().eventsInCalendar(QStringLiteral("Bills")))
+            events.insert(event.uid(), {event.calendarTitle(), event.startDate().toString(Qt::ISODate), event.title(),
+                                        event.url().toString()});
+        return events;
+    };
+    const struct {
+        const char *step;
+        std::function<void()> take;
+    } steps[] = {
+        {"skip", [&] { templates().scheduleMatchTemplateDidCreateLineItem(s, nullptr); }},
+        {"posting", [&] { ASSERT_NE(templates().insertLineItemFromTemplate(s), nullptr); }},
+        {"template saved", [&] {
+             s->transactionTemplate()->setTitle(QStringLiteral("Flat"));
+             templates().updateCalendarEventsOfTransactionTemplate(s->transactionTemplate());
+         }},
+        {"deletion", [&] { templates().deleteTransactionTemplate(s->transactionTemplate()); }},
+    };
+    for (const auto &step : steps) {
+        context->processPendingChanges();
+        undo->removeAllActions();
+        const QMap<QString, QStringList> before = calendar();
+        step.take();
+        context->processPendingChanges();
+        const QMap<QString, QStringList> after = calendar();
+        EXPECT_NE(after, before) << step.step << ": the step changes the calendar";
+        undo->undo();
+        EXPECT_EQ(calendar(), before) << step.step;
+        EXPECT_FALSE(s->isDeleted()) << step.step;
+        if (!s->isDeleted())
+            EXPECT_EQ(s->calEvent().has_value(), !s->externalCalendarEventID().isEmpty()) << step.step << ": its own event";
+        undo->redo();
+        EXPECT_EQ(calendar(), after) << step.step;
+    }
     undo->undo();
-    ASSERT_FALSE(s->isDeleted());
-    EXPECT_EQ(s->externalCalendarEventID(), id);
-    const std::optional<CalendarEvent> back = s->calEvent();
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->startDate(), QDate(2025, 3, 5));
-    EXPECT_TRUE(back->title().startsWith(QStringLiteral("Rent "))) << back->title().toStdString();
-    EXPECT_EQ(back->url(), s->calendarLink());
-    EXPECT_EQ(eventFiles(), QStringList{id.toLower() + QStringLiteral(".ics")});
-    undo->redo();
-    EXPECT_TRUE(eventFiles().isEmpty());
-    undo->undo();
-    EXPECT_EQ(eventFiles().size(), 1);
+    EXPECT_EQ(s->calEvent()->title(), QStringLiteral("Flat %1 Checking").arg(usd->currencyFormatter().stringFromNumber(D("900"))))
+        << "the deleted schedule's event is back as it was";
 }
 
 // Makes a folder unwritable even for root (the immutable flag) while it lives.

@@ -50,29 +50,23 @@ void logEventError(const char *what, const Error &error)
                                                 .arg(QLatin1String(what), error.localizedDescription());
 }
 
-void registerEventRemovalUndo(UndoManager *undo, const void *target, CalendarStore store, CalendarEvent event);
-
-// Undoing a step that removed an event puts it back as it was (its file,
-// with what other programs added); redoing removes it again.
-void registerEventRestoreUndo(UndoManager *undo, const void *target, CalendarStore store, CalendarEvent removed)
+// Undo puts the event with that id back as it was before a step (its very
+// file, with what other programs added), or removes it when the step made
+// it; redo does the same with what undo found.
+void registerEventStateUndo(UndoManager *undo, const void *target, CalendarStore store, QString uid,
+                            std::optional<CalendarEvent> state)
 {
-    if (!undo || !undo->isUndoRegistrationEnabled())
+    if (!undo || !undo->isUndoRegistrationEnabled() || uid.isEmpty())
         return;
-    undo->registerUndo(target, [undo, target, store, removed]() mutable {
+    undo->registerUndo(target, [undo, target, store, uid, state]() mutable {
+        const std::optional<CalendarEvent> now = store.eventWithUID(uid);
         Error error;
-        if (!store.saveEvent(removed, &error))
-            logEventError("restoring", error);
-        registerEventRemovalUndo(undo, target, store, removed);
-    });
-}
-
-void registerEventRemovalUndo(UndoManager *undo, const void *target, CalendarStore store, CalendarEvent event)
-{
-    undo->registerUndo(target, [undo, target, store, event]() mutable {
-        Error error;
-        if (!store.removeEvent(event, &error))
+        // An event moved to another calendar since leaves that one.
+        if (now && (!state || now->calendarTitle() != state->calendarTitle()) && !store.removeEvent(*now, &error))
             logEventError("deleting", error);
-        registerEventRestoreUndo(undo, target, store, event);
+        if (state && !store.saveEvent(*state, &error))
+            logEventError("restoring", error);
+        registerEventStateUndo(undo, target, store, uid, now);
     });
 }
 
@@ -81,6 +75,13 @@ void registerEventRemovalUndo(UndoManager *undo, const void *target, CalendarSto
 CalendarStore QVTScheduleMatchTemplate::calendarStore()
 {
     return CalendarStore::defaultCalendarStore();
+}
+
+void QVTScheduleMatchTemplate::registerCalendarUndo(ManagedObjectContext *context, const CalendarStore &store,
+                                                    const QString &uid, const std::optional<CalendarEvent> &before)
+{
+    if (context)
+        registerEventStateUndo(context->undoManager(), context, store, uid, before);
 }
 
 std::optional<CalendarEvent> QVTScheduleMatchTemplate::calEvent() const
@@ -97,16 +98,14 @@ void QVTScheduleMatchTemplate::setCalEvent(const std::optional<CalendarEvent> &e
 {
     if (!event) {
         if (std::optional<CalendarEvent> current = calEvent()) {
-            CalendarStore store = calendarStore();
+            const CalendarStore store = calendarStore();
             Error error;
-            if (store.removeEvent(*current, &error)) {
-                // The schedule's own change is undone by its context; the
-                // event, outside it, comes back with it.
-                if (ManagedObjectContext *context = managedObjectContext())
-                    registerEventRestoreUndo(context->undoManager(), context, store, *current);
-            } else {
+            // The schedule's own change is undone by its context; the
+            // event, outside it, comes back with it.
+            if (CalendarStore(store).removeEvent(*current, &error))
+                registerCalendarUndo(managedObjectContext(), store, current->uid(), current);
+            else
                 logEventError("deleting", error);
-            }
         }
         setExternalCalendarEventID(QString());
         return;
@@ -161,12 +160,15 @@ bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchT
     std::optional<CalendarEvent> event = schedule.calEvent();
     if (!event)
         return false;
+    const CalendarEvent before = *event;
     schedule.updateEvent(*event, scheduleAccount(schedule));
+    CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
     Error error;
-    if (!QVTScheduleMatchTemplate::calendarStore().saveEvent(*event, &error)) {
+    if (!store.saveEvent(*event, &error)) {
         logEventError("saving", error);
         return false;
     }
+    QVTScheduleMatchTemplate::registerCalendarUndo(schedule.managedObjectContext(), store, event->uid(), before);
     return true;
 }
 
@@ -229,6 +231,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     // The record and the next date's event are made durable together (or
     // with the rest of the pass that posts this).
     CalendarWriteBatch batch(store.rootPath());
+    const CalendarEvent pending = *record;
     const QTimeZone zone = documentZone(*schedule);
     const QVTTransaction *transaction = lineItem->transaction();
     const QDate posted = dayOf(transaction ? transaction->date() : schedule->nextDate(), zone);
@@ -243,6 +246,9 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
             << QStringLiteral("the calendar event of a posting couldn't be saved: %1").arg(error.localizedDescription());
         return;
     }
+    // Undo of the posting makes the record the pending event again.
+    ManagedObjectContext *context = schedule->managedObjectContext();
+    QVTScheduleMatchTemplate::registerCalendarUndo(context, store, record->uid(), pending);
     // The record is no longer the schedule's event: forgetting it here
     // keeps a later removal of the schedule's event from taking the record.
     schedule->setExternalCalendarEventID(QString());
@@ -259,6 +265,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
             << QStringLiteral("the calendar event of a schedule couldn't be saved: %1").arg(error.localizedDescription());
         return;
     }
+    QVTScheduleMatchTemplate::registerCalendarUndo(context, store, next.uid(), std::nullopt);
     schedule->setCalEvent(next);
     if (!batch.commit(&error))
         qCWarning(qvtfLogCategory).noquote()

@@ -269,7 +269,8 @@ QStringList CalendarStore::calendarTitles() const
     CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
     if (const QStringList *known = batch ? batch->knownTitles() : nullptr)
         return *known;
-    QStringList titles = QDir(m_rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // As a person reads a list of names: "personal" before "Travel".
+    QStringList titles = QDir(m_rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     if (batch)
         batch->rememberTitles(titles);
     return titles;
