@@ -214,7 +214,7 @@ TEST(WalkCalendarTest, AFolderChosenInPreferencesIsACalendarOrTheFolderOfCalenda
         {"calendars", "Desk", false, Root, "Desk", {"personal", "work"}},
         {"home", "", false, Refused, "", {}},
         {"not-yet", "Planner/Bills", true, Alone, "Planner/Bills", {"Bills"}},
-        {"among-calendars", "Desk/Travel", true, Root, "Desk", {"Travel", "personal", "work"}},
+        {"among-calendars", "Desk/Travel", true, Root, "Desk", {"personal", "Travel", "work"}},
         {"last-empty", "MyCalendar", false, Alone, "MyCalendar", {"MyCalendar"}},
     };
     for (const auto &c : cases) {
