@@ -98,11 +98,11 @@ void QVTScheduleMatchTemplate::setCalEvent(const std::optional<CalendarEvent> &e
 {
     if (!event) {
         if (std::optional<CalendarEvent> current = calEvent()) {
-            const CalendarStore store = calendarStore();
+            CalendarStore store = calendarStore();
             Error error;
             // The schedule's own change is undone by its context; the
             // event, outside it, comes back with it.
-            if (CalendarStore(store).removeEvent(*current, &error))
+            if (store.removeEvent(*current, &error))
                 registerCalendarUndo(managedObjectContext(), store, current->uid(), current);
             else
                 logEventError("deleting", error);

@@ -22,7 +22,8 @@ enum CalendarStoreErrorCode {
 };
 
 // The calendars other programs show: a folder of calendars, each a folder
-// named by its title holding one iCalendar (RFC 5545) file per event.
+// named by its title holding one iCalendar (RFC 5545) file per event, or
+// one such calendar alone.
 // Files the store makes are named by the event's identifier, a UUID; an
 // identifier is never used as a path otherwise, so an event whose
 // identifier came from elsewhere is found by reading the files.
