@@ -82,6 +82,29 @@
         </message>
     </context>
     <context>
+        <name>CalendarStore</name>
+        <message>
+            <source>“%1” can't be the name of a calendar.</source>
+            <translation>„%1“ kann nicht der Name eines Kalenders sein.</translation>
+        </message>
+        <message>
+            <source>“%1” holds neither events nor calendars: choose an empty folder, a calendar or a folder of calendars.</source>
+            <translation>„%1“ enthält weder Termine noch Kalender: Wählen Sie einen leeren Ordner, einen Kalender oder einen Ordner mit Kalendern.</translation>
+        </message>
+        <message>
+            <source>“%1” is not a folder.</source>
+            <translation>„%1“ ist kein Ordner.</translation>
+        </message>
+        <message>
+            <source>The calendar “%1” couldn't be made.</source>
+            <translation>Der Kalender „%1“ konnte nicht angelegt werden.</translation>
+        </message>
+        <message>
+            <source>The home folder can't be a calendar: choose or make a folder of its own for it.</source>
+            <translation>Der Benutzerordner kann kein Kalender sein: Wählen Sie einen eigenen Ordner dafür oder legen Sie einen an.</translation>
+        </message>
+    </context>
+    <context>
         <name>CheckPrinting</name>
         <message>
             <source>%n card(s) in the address book.</source>

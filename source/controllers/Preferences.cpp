@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QDir>
@@ -438,17 +439,23 @@ void Preferences::addCalendarSection(QFormLayout &layout)
 
 void Preferences::showCalendarFolder()
 {
-    const mirvo::CalendarStore store(mirvo::CalendarStore::defaultRootPath());
+    const mirvo::CalendarStore store = mirvo::CalendarStore::defaultCalendarStore();
     const QStringList calendars = store.calendarTitles();
     m_calendarFolder->setText(calendars.isEmpty()
                                   ? tr("None yet: choose or make a calendar folder to show schedules in a calendar.")
                                   : tr("%1 in %2").arg(calendars.join(QStringLiteral(", ")), QDir::toNativeSeparators(store.rootPath())));
-    m_calendarFolder->setToolTip(QDir::toNativeSeparators(store.rootPath()));
+    // The one calendar's own folder, or the folder of calendars.
+    const QString shown = store.singleCalendarTitle().isEmpty() ? store.rootPath()
+                                                                : QDir(store.rootPath()).filePath(store.singleCalendarTitle());
+    m_calendarFolder->setToolTip(QDir::toNativeSeparators(shown));
 }
 
 void Preferences::takeCalendarFolder(bool makeNew)
 {
-    const QString start = mirvo::CalendarStore::defaultRootPath();
+    // Where calendars live now, else the home folder: a panel opened on a
+    // folder that does not exist would show the program's working folder.
+    const QString current = mirvo::CalendarStore::defaultRootPath();
+    const QString start = QFileInfo(current).isDir() ? current : QDir::homePath();
     const QString folder =
         makeNew ? QFileDialog::getSaveFileName(this, tr("New Calendar Folder"), QDir(start).filePath(tr("Mirvo")), QString(),
                                                nullptr, QFileDialog::ShowDirsOnly)

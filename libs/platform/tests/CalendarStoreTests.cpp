@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -269,56 +270,106 @@ TEST_F(CalendarStoreTest, TheDefaultFolderComesFromTheEnvironmentThenTheDefaults
         qputenv("MIRVO_CALENDAR_STORE", saved);
 }
 
-// A chosen folder of events (or an empty one) is a calendar beside its
-// siblings; a folder of folders is the root itself; anything else is refused
-// in one sentence and leaves the choice as it was.
+// A chosen folder that is empty or holds events is a calendar used alone,
+// never with what lies beside it; a folder of calendars is the root; the
+// home folder and folders of documents are refused in one sentence and
+// leave the choice as it was. A new calendar joins a folder of calendars
+// and stands alone anywhere else.
 TEST_F(CalendarStoreTest, AChosenOrMadeCalendarFolderDecidesWhereCalendarsLive)
 {
-    const QByteArray saved = qgetenv("MIRVO_CALENDAR_STORE");
+    const QByteArray savedStore = qgetenv("MIRVO_CALENDAR_STORE");
+    const QByteArray savedHome = qgetenv("HOME");
     qunsetenv("MIRVO_CALENDAR_STORE");
     mirvo::UserDefaults &defaults = mirvo::UserDefaults::standardUserDefaults();
     defaults.setPersistentDomainPath(m_dir.filePath(QStringLiteral("defaults.ini")));
     const QDir base(m_dir.path());
-    ASSERT_TRUE(base.mkpath(QStringLiteral("desktop/personal")));
-    ASSERT_TRUE(base.mkpath(QStringLiteral("desktop/work")));
+    for (const char *folder : {"desktop/personal", "desktop/work", "empty", "docs/letters", "home/Documents", "home/Music"})
+        ASSERT_TRUE(base.mkpath(QString::fromLatin1(folder)));
     writeFile(base.filePath(QStringLiteral("desktop/personal/a.ics")), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
-    ASSERT_TRUE(base.mkpath(QStringLiteral("empty")));
+    writeFile(base.filePath(QStringLiteral("docs/notes.txt")), "x");
+    writeFile(base.filePath(QStringLiteral("empty/.directory")), "hidden: counts for nothing");
     writeFile(base.filePath(QStringLiteral("plain.txt")), "x");
+    qputenv("HOME", base.filePath(QStringLiteral("home")).toLocal8Bit());
+    const QString rootKey = QStringLiteral("CalendarStoreDirectory");
+    const QString calendarKey = QStringLiteral("CalendarStoreCalendarFolder");
+
+    enum Stored { Refused, Alone, Root };
     const struct {
         const char *chosen;
         bool make;
-        bool accepted;
-        const char *root;             // relative to the temporary folder
-        const char *calendar;         // offered afterwards
+        Stored stored;
+        const char *folder;     // the stored folder, relative to the temporary one
+        QStringList offered;    // the calendars offered afterwards
     } cases[] = {
-        {"desktop/personal", false, true, "desktop", "personal"},  // a desktop calendar's folder of events
-        {"desktop", false, true, "desktop", "work"},               // a folder of calendars
-        {"empty", false, true, "", "empty"},                       // nothing yet: a calendar to come
-        {"plain.txt", false, false, "", nullptr},                  // a file
-        {"missing", false, false, "", nullptr},                    // not there
-        {"made/Bills", true, true, "made", "Bills"},               // made, with the folder leading to it
-        {"plain.txt", true, false, "", nullptr},                   // a file is no calendar to make
+        {"desktop/personal", false, Alone, "desktop/personal", {"personal"}}, // a desktop calendar's events
+        {"desktop", false, Root, "desktop", {"personal", "work"}},              // a folder of calendars
+        {"empty", false, Alone, "empty", {"empty"}},                           // nothing yet: a calendar to come
+        {"docs", false, Refused, "", {}},                                        // documents, no events
+        {"home", false, Refused, "", {}},                                        // the home folder itself
+        {"plain.txt", false, Refused, "", {}},                                   // a file
+        {"missing", false, Refused, "", {}},                                     // not there
+        {"made/Bills", true, Alone, "made/Bills", {"Bills"}},                    // made, with the folder leading to it
+        {"desktop/Travel", true, Root, "desktop", {"personal", "Travel", "work"}}, // among calendars
+        {"home/MyCalendar", true, Alone, "home/MyCalendar", {"MyCalendar"}},    // never the home folder's others
+        {"empty", true, Alone, "empty", {"empty"}},                             // an empty folder named again
+        {"docs", true, Refused, "", {}},                                         // documents do not become one
+        {"plain.txt", true, Refused, "", {}},                                    // a file is no calendar to make
     };
     for (const auto &c : cases) {
-        defaults.setString(QStringLiteral("/before"), QStringLiteral("CalendarStoreDirectory"));
+        defaults.setString(QStringLiteral("/before"), rootKey);
+        defaults.removeObjectForKey(calendarKey);
         const QString folder = base.filePath(QString::fromLatin1(c.chosen));
         Error error;
         const bool done = c.make ? CalendarStore::makeCalendarFolder(folder, &error)
                                  : CalendarStore::chooseCalendarFolder(folder, &error);
-        EXPECT_EQ(done, c.accepted) << c.chosen;
-        if (!c.accepted) {
+        EXPECT_EQ(done, c.stored != Refused) << c.chosen;
+        if (c.stored == Refused) {
             EXPECT_FALSE(error.localizedDescription().isEmpty()) << c.chosen;
-            EXPECT_EQ(CalendarStore::defaultRootPath(), QStringLiteral("/before")) << c.chosen;
+            EXPECT_EQ(defaults.stringForKey(rootKey), QStringLiteral("/before")) << c.chosen;
+            EXPECT_TRUE(defaults.stringForKey(calendarKey).isEmpty()) << c.chosen;
             continue;
         }
-        const QString root = QDir::cleanPath(base.filePath(QString::fromLatin1(c.root)));
-        EXPECT_EQ(QDir::cleanPath(CalendarStore::defaultRootPath()), root) << c.chosen;
-        EXPECT_TRUE(CalendarStore(CalendarStore::defaultRootPath()).calendarTitles().contains(QString::fromLatin1(c.calendar)))
-            << c.chosen;
+        const QString expected = QDir::cleanPath(base.filePath(QString::fromLatin1(c.folder)));
+        EXPECT_EQ(defaults.stringForKey(c.stored == Root ? rootKey : calendarKey), expected) << c.chosen;
+        EXPECT_TRUE(defaults.stringForKey(c.stored == Root ? calendarKey : rootKey).isEmpty()) << c.chosen;
+        EXPECT_EQ(CalendarStore::defaultCalendarStore().calendarTitles(), c.offered) << c.chosen;
     }
-    defaults.removeObjectForKey(QStringLiteral("CalendarStoreDirectory"));
-    if (!saved.isNull())
-        qputenv("MIRVO_CALENDAR_STORE", saved);
+    defaults.removeObjectForKey(rootKey);
+    defaults.removeObjectForKey(calendarKey);
+    qputenv("HOME", savedHome);
+    if (!savedStore.isNull())
+        qputenv("MIRVO_CALENDAR_STORE", savedStore);
+}
+
+// A store of one calendar reads, writes and makes that calendar only: an
+// event named into the folder beside it is refused, and events there are
+// never found.
+TEST_F(CalendarStoreTest, AStoreOfOneCalendarNeverReachesTheFoldersBesideIt)
+{
+    ASSERT_TRUE(store.makeCalendar(QStringLiteral("Home"), nullptr));
+    CalendarEvent beside = rentEvent();
+    beside.setCalendarTitle(QStringLiteral("Home"));
+    ASSERT_TRUE(store.saveEvent(beside, nullptr));
+
+    CalendarStore bills = CalendarStore::singleCalendar(QDir(root()).filePath(QStringLiteral("Bills")));
+    EXPECT_EQ(bills.calendarTitles(), QStringList{QStringLiteral("Bills")});
+    EXPECT_EQ(bills.singleCalendarTitle(), QStringLiteral("Bills"));
+    EXPECT_FALSE(bills.eventWithUID(beside.uid()));
+    EXPECT_TRUE(bills.eventsInCalendar(QStringLiteral("Home")).isEmpty());
+    Error error;
+    EXPECT_FALSE(bills.makeCalendar(QStringLiteral("Other"), &error));
+    EXPECT_FALSE(QDir(root()).exists(QStringLiteral("Other")));
+    CalendarEvent misplaced = rentEvent();
+    misplaced.setCalendarTitle(QStringLiteral("Home"));
+    EXPECT_FALSE(bills.saveEvent(misplaced, &error));
+    EXPECT_EQ(error.code(), mirvo::CalendarStoreNoSuchCalendar);
+
+    CalendarEvent own = rentEvent();
+    ASSERT_TRUE(bills.saveEvent(own, nullptr));
+    EXPECT_EQ(bills.eventWithUID(own.uid())->title(), own.title());
+    EXPECT_TRUE(QFileInfo::exists(QDir(root()).filePath(QStringLiteral("Bills/%1.ics").arg(own.uid()))));
+    // The calendar's folder gone: nothing is offered.
+    EXPECT_TRUE(CalendarStore::singleCalendar(QDir(root()).filePath(QStringLiteral("Gone"))).calendarTitles().isEmpty());
 }
 
 // Another calendar program (Python's icalendar) reads our event, moves it

@@ -7,6 +7,7 @@
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
 #include "store/ManagedObjectContext.h"
+#include "transactiontemplates/QVTMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,20 @@
 
 namespace {
 constexpr auto kWarnBeforeDeletingKey = "TransactionTemplateTableViewWarnBeforeDeletingLineItem";
+
+// Whether the change brought templates, or the match templates that decide
+// which list shows them, into the document.
+bool insertsTemplates(const mirvo::Notification &change)
+{
+    const auto found = change.userInfo.constFind(QString::fromLatin1(mirvo::kInsertedObjectsKey));
+    if (found == change.userInfo.constEnd())
+        return false;
+    for (const mirvo::ManagedObject *object : found->value<mirvo::ManagedObjectList>())
+        if (dynamic_cast<const QVTTransactionTemplate *>(object) || dynamic_cast<const QVTMatchTemplate *>(object))
+            return true;
+    return false;
 }
+} // namespace
 
 QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *package, qint32 viewStyle, QWidget *parent)
     : QWidget(parent), m_list(nullptr)
@@ -113,7 +127,8 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
     if (mirvo::ManagedObjectContext *context = package ? package->managedObjectContext() : nullptr)
         m_documentChanges = mirvo::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(mirvo::ManagedObjectContextObjectsDidChangeNotification), context,
-            [this](const mirvo::Notification &) {
+            [this](const mirvo::Notification &change) {
+                m_templatesAppeared = m_templatesAppeared || insertsTemplates(change);
                 if (m_reloadPending)
                     return;
                 m_reloadPending = true;
@@ -126,12 +141,14 @@ void QVTTransactionTemplateView::documentDidChange()
     m_reloadPending = false;
     // Rows are read from their templates as they are painted; only a
     // template deleted elsewhere must leave the list (a new one, still
-    // without schedules, stays where it was added).
+    // without schedules, stays where it was added), and one that came back
+    // (Undo of its deletion) or got its first schedule must join it.
     const QList<QVTTransactionTemplate *> &rows = m_table->rows().arrangedTemplates();
     const auto gone = [](const QVTTransactionTemplate *each) {
         return each->isDeleted() || each->isInvalid() || !each->managedObjectContext();
     };
-    if (std::any_of(rows.begin(), rows.end(), gone)) {
+    const bool appeared = std::exchange(m_templatesAppeared, false);
+    if (appeared || std::any_of(rows.begin(), rows.end(), gone)) {
         const auto ask = std::exchange(m_list.commitEditingBeforeRefresh, nullptr);
         // A copy of a template that is gone has nothing to go back to.
         if (const QVTTransactionTemplate *edited = m_table->editor().transactionTemplate(); edited && gone(edited))

@@ -64,5 +64,8 @@ private:
     QToolButton *m_delete = nullptr;
     bool m_warnBeforeDeleting = true;
     bool m_reloadPending = false;
+    // A template or schedule came into the document (an Undo of its
+    // deletion, a schedule made elsewhere): the list is built again.
+    bool m_templatesAppeared = false;
     mirvo::ObserverToken m_documentChanges;
 };

@@ -10,8 +10,14 @@
 #include "base/QVTFNumberFormatter.h"
 #include "calendar/Calendar.h"
 #include "calendarstore/CalendarStore.h"
+#include "primary/QVTCurrency.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QDir>
+#include <QMap>
+
+#include <functional>
 #include <QFile>
 #include <QProcess>
 
@@ -120,7 +126,8 @@ TEST_F(ScheduleCalendarTest, AnotherCalendarProgramReadsTheFilledEvent)
     QVTScheduleMatchTemplate *bare = scheduleWithEvent(QString(), nullptr, local(2025, 3, 6));
     EXPECT_EQ(rent->externalCalendarNextDate(), local(2025, 3, 5, 14, 30));
 
-    const QString amount = usd->currencyFormatter().stringFromNumber(D("-1200"));
+    // What is paid, without its sign, as the locale writes money.
+    const QString amount = usd->currencyFormatter().stringFromNumber(D("1200"));
     const QString link = QUrl::fromLocalFile(package->packageURL()).toString() + QStringLiteral("%3Ftransactiontemplate=")
                          + rent->uniqueID();
     EXPECT_EQ(python(rent->externalCalendarEventID()),
@@ -169,9 +176,13 @@ TEST_F(ScheduleCalendarTest, APostingLeavesItsRecordAndANewEventForTheNextDate)
     EXPECT_EQ(upcoming->startDate(), QDate(2025, 4, 5));
     EXPECT_EQ(upcoming->calendarTitle(), QStringLiteral("Bills"));
 
-    // A skip leaves the event on the skipped day, and the next pull keeps the schedule.
+    // A skip leaves no record: the same event moves on to the next date,
+    // and the next pull keeps the schedule there.
     templates().scheduleMatchTemplateDidCreateLineItem(s, nullptr);
-    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 4, 5));
+    EXPECT_EQ(s->externalCalendarEventID(), next);
+    EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 5, 5));
+    EXPECT_EQ(store().eventWithUID(next)->startDate(), QDate(2025, 5, 5)) << "saved, not only filled";
+    EXPECT_EQ(eventFiles().size(), 2);
     templates().syncScheduleMatchTemplatesWithExternalCalendar();
     EXPECT_EQ(s->nextDate(), local(2025, 5, 5));
 }
@@ -242,6 +253,90 @@ TEST_F(ScheduleCalendarTest, SchedulesThatEndLeaveNoPendingEvent)
     EXPECT_TRUE(ofTemplate->isDeleted());
     EXPECT_TRUE(ofAccount->isDeleted());
     EXPECT_EQ(eventFiles(), QStringList{recordID.toLower() + QStringLiteral(".ics")});
+}
+
+// The events of a template's schedules are filled again from the template
+// as saved: its new title and amount, for each schedule's own next date.
+TEST_F(ScheduleCalendarTest, TheEventsOfATemplateFollowItsTitleAndAmount)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QString(), nullptr, local(2025, 3, 5));
+    EXPECT_EQ(s->calEvent()->title(), QStringLiteral("untitled  Checking"));
+    QVTTransactionTemplate *t = s->transactionTemplate();
+    QVTScheduleMatchTemplate *second = templates().insertNewScheduleMatchTemplate(checking);
+    second->setTransactionTemplate(t);
+    second->setNextDate(local(2025, 3, 20));
+    CalendarEvent event = store().event();
+    event.setCalendarTitle(QStringLiteral("Bills"));
+    second->updateEvent(event);
+    ASSERT_TRUE(store().saveEvent(event, nullptr));
+    second->setCalEvent(event);
+    // A schedule without an event gets none from this.
+    QVTScheduleMatchTemplate *plain = templates().insertNewScheduleMatchTemplate(checking);
+    plain->setTransactionTemplate(t);
+    plain->setNextDate(local(2025, 4, 1));
+
+    t->setTitle(QStringLiteral("Rent"));
+    t->setAmount(D("-900"));
+    templates().updateCalendarEventsOfTransactionTemplate(t);
+    for (QVTScheduleMatchTemplate *each : {s, second}) {
+        const std::optional<CalendarEvent> read = store().eventWithUID(each->externalCalendarEventID());
+        ASSERT_TRUE(read);
+        // What is paid, without its sign, as the locale writes money.
+        EXPECT_EQ(read->title(), QStringLiteral("Rent %1 Checking").arg(checking->currency()->currencyFormatter().stringFromNumber(D("900"))));
+        EXPECT_EQ(read->startDate(), each->nextDate().date());
+    }
+    EXPECT_TRUE(plain->externalCalendarEventID().isEmpty());
+    EXPECT_EQ(eventFiles().size(), 2);
+}
+
+// Undo of each step that writes a schedule's event puts the calendar back
+// as it was before the step, and redo as it was after: a skip, a posting
+// (its record and the next event), a template saved anew, and a deletion.
+TEST_F(ScheduleCalendarTest, UndoAndRedoPutTheCalendarBackAsEachStepFoundAndLeftIt)
+{
+    QVTScheduleMatchTemplate *s = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    mirvo::ManagedObjectContext *context = package->managedObjectContext();
+    mirvo::UndoManager *undo = context->undoManager();
+    ASSERT_TRUE(undo);
+    // Each event by id: its calendar, day, title and link.
+    const auto calendar = [&] {
+        QMap<QString, QStringList> events;
+        for (const CalendarEvent &event : store().eventsInCalendar(QStringLiteral("Bills")))
+            events.insert(event.uid(), {event.calendarTitle(), event.startDate().toString(Qt::ISODate), event.title(),
+                                        event.url().toString()});
+        return events;
+    };
+    const struct {
+        const char *step;
+        std::function<void()> take;
+    } steps[] = {
+        {"skip", [&] { templates().scheduleMatchTemplateDidCreateLineItem(s, nullptr); }},
+        {"posting", [&] { ASSERT_NE(templates().insertLineItemFromTemplate(s), nullptr); }},
+        {"template saved", [&] {
+             s->transactionTemplate()->setTitle(QStringLiteral("Flat"));
+             templates().updateCalendarEventsOfTransactionTemplate(s->transactionTemplate());
+         }},
+        {"deletion", [&] { templates().deleteTransactionTemplate(s->transactionTemplate()); }},
+    };
+    for (const auto &step : steps) {
+        context->processPendingChanges();
+        undo->removeAllActions();
+        const QMap<QString, QStringList> before = calendar();
+        step.take();
+        context->processPendingChanges();
+        const QMap<QString, QStringList> after = calendar();
+        EXPECT_NE(after, before) << step.step << ": the step changes the calendar";
+        undo->undo();
+        EXPECT_EQ(calendar(), before) << step.step;
+        EXPECT_FALSE(s->isDeleted()) << step.step;
+        if (!s->isDeleted())
+            EXPECT_EQ(s->calEvent().has_value(), !s->externalCalendarEventID().isEmpty()) << step.step << ": its own event";
+        undo->redo();
+        EXPECT_EQ(calendar(), after) << step.step;
+    }
+    undo->undo();
+    EXPECT_EQ(s->calEvent()->title(), QStringLiteral("Flat %1 Checking").arg(usd->currencyFormatter().stringFromNumber(D("900"))))
+        << "the deleted schedule's event is back as it was";
 }
 
 // Makes a folder unwritable even for root (the immutable flag) while it lives.

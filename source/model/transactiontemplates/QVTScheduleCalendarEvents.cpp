@@ -17,6 +17,8 @@
 #include "base/QVTFNumberFormatter.h"
 #include "calendar/Calendar.h"
 #include "calendarstore/CalendarWriteBatch.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QTimeZone>
 
@@ -42,11 +44,44 @@ QString packagePathOf(const QVTScheduleMatchTemplate &schedule)
     return package ? package->packageURL() : QString();
 }
 
+void logEventError(const char *what, const Error &error)
+{
+    qCWarning(qvtfLogCategory).noquote() << QStringLiteral("error %1 event. error is %2")
+                                                .arg(QLatin1String(what), error.localizedDescription());
+}
+
+// Undo puts the event with that id back as it was before a step (its very
+// file, with what other programs added), or removes it when the step made
+// it; redo does the same with what undo found.
+void registerEventStateUndo(UndoManager *undo, const void *target, CalendarStore store, QString uid,
+                            std::optional<CalendarEvent> state)
+{
+    if (!undo || !undo->isUndoRegistrationEnabled() || uid.isEmpty())
+        return;
+    undo->registerUndo(target, [undo, target, store, uid, state]() mutable {
+        const std::optional<CalendarEvent> now = store.eventWithUID(uid);
+        Error error;
+        // An event moved to another calendar since leaves that one.
+        if (now && (!state || now->calendarTitle() != state->calendarTitle()) && !store.removeEvent(*now, &error))
+            logEventError("deleting", error);
+        if (state && !store.saveEvent(*state, &error))
+            logEventError("restoring", error);
+        registerEventStateUndo(undo, target, store, uid, now);
+    });
+}
+
 } // namespace
 
 CalendarStore QVTScheduleMatchTemplate::calendarStore()
 {
-    return CalendarStore(CalendarStore::defaultRootPath());
+    return CalendarStore::defaultCalendarStore();
+}
+
+void QVTScheduleMatchTemplate::registerCalendarUndo(ManagedObjectContext *context, const CalendarStore &store,
+                                                    const QString &uid, const std::optional<CalendarEvent> &before)
+{
+    if (context)
+        registerEventStateUndo(context->undoManager(), context, store, uid, before);
 }
 
 std::optional<CalendarEvent> QVTScheduleMatchTemplate::calEvent() const
@@ -63,10 +98,14 @@ void QVTScheduleMatchTemplate::setCalEvent(const std::optional<CalendarEvent> &e
 {
     if (!event) {
         if (std::optional<CalendarEvent> current = calEvent()) {
+            CalendarStore store = calendarStore();
             Error error;
-            if (!calendarStore().removeEvent(*current, &error))
-                qCWarning(qvtfLogCategory).noquote()
-                    << QStringLiteral("error deleting event. error is %1").arg(error.localizedDescription());
+            // The schedule's own change is undone by its context; the
+            // event, outside it, comes back with it.
+            if (store.removeEvent(*current, &error))
+                registerCalendarUndo(managedObjectContext(), store, current->uid(), current);
+            else
+                logEventError("deleting", error);
         }
         setExternalCalendarEventID(QString());
         return;
@@ -107,11 +146,39 @@ void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event, const QVTPrimar
     QString amount;
     const std::optional<Decimal> value = transactionTemplate ? transactionTemplate->amount() : std::nullopt;
     const QVTCurrency *currency = account ? account->currency() : nullptr;
+    // What is paid or received, as a person writes it in a calendar: a
+    // withdrawal of 900 reads "Rent $900.00 Checking", never "-$900.00".
     if (value && !value->isNaN() && currency)
-        amount = currency->currencyFormatter().stringFromNumber(*value);
+        amount = currency->currencyFormatter().stringFromNumber(value->abs());
     event.setTitle(QStringLiteral("%1 %2 %3").arg(title, amount, account ? account->name() : QString()));
     event.setNotes(transactionTemplate ? transactionTemplate->note() : QString());
     event.setUrl(calendarLink());
+}
+
+bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchTemplate &schedule) const
+{
+    std::optional<CalendarEvent> event = schedule.calEvent();
+    if (!event)
+        return false;
+    const CalendarEvent before = *event;
+    schedule.updateEvent(*event, scheduleAccount(schedule));
+    CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
+    Error error;
+    if (!store.saveEvent(*event, &error)) {
+        logEventError("saving", error);
+        return false;
+    }
+    QVTScheduleMatchTemplate::registerCalendarUndo(schedule.managedObjectContext(), store, event->uid(), before);
+    return true;
+}
+
+void QVTTransactionTemplateFeaturePackage::updateCalendarEventsOfTransactionTemplate(QVTTransactionTemplate *transactionTemplate) const
+{
+    if (!transactionTemplate || !ownsCalendarEvents())
+        return;
+    for (QVTScheduleMatchTemplate *schedule : transactionTemplate->orderedScheduleMatchTemplates())
+        if (!schedule->externalCalendarEventID().isEmpty())
+            updateCalendarEvent(*schedule);
 }
 
 bool QVTTransactionTemplateFeaturePackage::ownsCalendarEvents() const
@@ -143,10 +210,17 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
                                                                                       QVTScheduleMatchTemplate *schedule,
                                                                                       bool scheduleEnds)
 {
-    // Scratch pads (reports, the confirmation sheet) and skipped
-    // occurrences leave the calendar alone.
-    if (!lineItem || !schedule || !ownsCalendarEvents() || schedule->externalCalendarEventID().isEmpty())
+    // Scratch pads (reports, the confirmation sheet's rows) leave the calendar alone.
+    if (!schedule || !ownsCalendarEvents() || schedule->externalCalendarEventID().isEmpty())
         return;
+    if (!lineItem) {
+        // A skipped occurrence leaves no record: the event moves on to the
+        // next date, so the calendar never shows a payment that is not due.
+        // A schedule that ends with it takes its event along when it goes.
+        if (!scheduleEnds)
+            updateCalendarEvent(*schedule);
+        return;
+    }
     QVTAccountsPackage *linePackage = lineItem->accountsPackage();
     if (linePackage && linePackage->mainAccountsPackage() != linePackage)
         return;
@@ -157,6 +231,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     // The record and the next date's event are made durable together (or
     // with the rest of the pass that posts this).
     CalendarWriteBatch batch(store.rootPath());
+    const CalendarEvent pending = *record;
     const QTimeZone zone = documentZone(*schedule);
     const QVTTransaction *transaction = lineItem->transaction();
     const QDate posted = dayOf(transaction ? transaction->date() : schedule->nextDate(), zone);
@@ -171,6 +246,9 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
             << QStringLiteral("the calendar event of a posting couldn't be saved: %1").arg(error.localizedDescription());
         return;
     }
+    // Undo of the posting makes the record the pending event again.
+    ManagedObjectContext *context = schedule->managedObjectContext();
+    QVTScheduleMatchTemplate::registerCalendarUndo(context, store, record->uid(), pending);
     // The record is no longer the schedule's event: forgetting it here
     // keeps a later removal of the schedule's event from taking the record.
     schedule->setExternalCalendarEventID(QString());
@@ -187,6 +265,7 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
             << QStringLiteral("the calendar event of a schedule couldn't be saved: %1").arg(error.localizedDescription());
         return;
     }
+    QVTScheduleMatchTemplate::registerCalendarUndo(context, store, next.uid(), std::nullopt);
     schedule->setCalEvent(next);
     if (!batch.commit(&error))
         qCWarning(qvtfLogCategory).noquote()

@@ -61,8 +61,14 @@ public:
     QUrl calendarLink() const;
     static QUrl calendarLinkForLineItem(const QString &packagePath, const QString &lineItemID);
     // The calendar store events live in: $MIRVO_CALENDAR_STORE, else the
-    // user default, else the data folder, read at each call.
+    // calendar or folder of calendars the user defaults name, else the data
+    // folder, read at each call.
     static mirvo::CalendarStore calendarStore();
+    // Lets the context's Undo put the event with that id back as it was
+    // `before` a write or removal (none: the write made it, so Undo removes
+    // it), and Redo take the write again: events live outside the document.
+    static void registerCalendarUndo(mirvo::ManagedObjectContext *context, const mirvo::CalendarStore &store,
+                                     const QString &uid, const std::optional<mirvo::CalendarEvent> &before);
 
     // Every schedule of the context by next date (none first).
     static QList<QVTScheduleMatchTemplate *> orderedScheduleMatchTemplatesInContext(mirvo::ManagedObjectContext *context);

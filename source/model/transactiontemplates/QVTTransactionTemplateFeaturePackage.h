@@ -115,6 +115,10 @@ public:
     // date. Only for postings of the document's own package.
     void fixupExternalCalendarEventForPostedLineItem(QVTLineItem *lineItem, QVTScheduleMatchTemplate *schedule,
                                                      bool scheduleEnds = false);
+    // Fills the events of the template's schedules again from the template
+    // as it is now (title, amount, note) and saves them: after the template
+    // was saved. Only for the document's own package.
+    void updateCalendarEventsOfTransactionTemplate(QVTTransactionTemplate *transactionTemplate) const;
 
     // One new template per transaction of the keyed archive, without match
     // templates. Damaged data makes nothing and gives the unarchiver's error.
@@ -193,6 +197,9 @@ private:
     // Whether this package is the document's own: only its postings and
     // deletions touch the calendar.
     bool ownsCalendarEvents() const;
+    // Fills the schedule's event for its next date and saves it; false when
+    // it has none or the save failed (logged).
+    bool updateCalendarEvent(QVTScheduleMatchTemplate &schedule) const;
     void followChanges(const mirvo::Notification &change) const;
     QVTTransactionTemplate *hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
                                                                                QVTMatchTemplate *match);

@@ -72,9 +72,10 @@ def main():
         check("one event file", len(events) == 1)
         moved = subprocess.run(["/usr/bin/python3", "-c", MOVE_EVENT, events[0]], capture_output=True, text=True)
         fields = moved.stdout.strip().split("|")
-        # The amount as the account's currency formats it, between payee and account.
+        # What is paid, without its sign, as the account's currency formats
+        # it, between payee and account.
         check("another program reads the all-day event", moved.returncode == 0 and fields[:2] == ["2023-01-31", "2023-02-01"]
-              and fields[2].startswith("Landlord -") and fields[2].endswith("900.00 Checking"))
+              and fields[2].startswith("Landlord ") and "-" not in fields[2] and fields[2].endswith("900.00 Checking"))
         check("the link escapes the question mark",
               len(fields) == 4 and fields[3].endswith("Books.mirvodoc%3Ftransactiontemplate=" + rent_schedule))
 

@@ -3,6 +3,7 @@
 
 #include "defaults/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,59 +101,155 @@ Error calendarStoreError(CalendarStoreErrorCode code, const QString &text)
     return Error(QString::fromLatin1(kCalendarStoreErrorDomain), code, text);
 }
 
+constexpr auto kRootKey = "CalendarStoreDirectory";
+constexpr auto kSingleCalendarKey = "CalendarStoreCalendarFolder";
+
+QString storeText(const char *text)
+{
+    return QCoreApplication::translate("CalendarStore", text);
+}
+
+bool holdsEvents(const QDir &folder)
+{
+    return !folder.entryList({QStringLiteral("*") + QLatin1String(kEventFileSuffix)}, QDir::Files).isEmpty();
+}
+
+bool isHomeOrTop(const QDir &folder)
+{
+    const QString path = QDir::cleanPath(folder.absolutePath());
+    return folder.isRoot() || path == QDir::cleanPath(QDir::homePath());
+}
+
+Error notACalendarFolderError(const QString &path)
+{
+    const QDir folder(path);
+    return calendarStoreError(CalendarStoreNotACalendarFolder,
+                              isHomeOrTop(folder)
+                                  ? storeText("The home folder can't be a calendar: choose or make a folder of its own for it.")
+                                  : storeText("“%1” holds neither events nor calendars: choose an empty folder, "
+                                              "a calendar or a folder of calendars.")
+                                        .arg(QDir::toNativeSeparators(path)));
+}
+
+// One of the two keys names where calendars live; the other is cleared.
+void storeChoice(const QString &path, bool singleCalendar)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setString(path, QString::fromLatin1(singleCalendar ? kSingleCalendarKey : kRootKey));
+    defaults.removeObjectForKey(QString::fromLatin1(singleCalendar ? kRootKey : kSingleCalendarKey));
+}
+
 } // namespace
 
 CalendarStore::CalendarStore(QString rootPath) : m_rootPath(std::move(rootPath)) {}
+
+CalendarStore CalendarStore::singleCalendar(const QString &folder)
+{
+    const QFileInfo calendar(QDir::cleanPath(folder));
+    CalendarStore store(calendar.absolutePath());
+    store.m_singleTitle = calendar.fileName();
+    return store;
+}
 
 QString CalendarStore::defaultRootPath()
 {
     const QString fromEnvironment = qEnvironmentVariable("MIRVO_CALENDAR_STORE");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString fromDefaults = UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("CalendarStoreDirectory"));
+    const QString calendar = defaultCalendarFolder();
+    if (!calendar.isEmpty())
+        return QFileInfo(QDir::cleanPath(calendar)).absolutePath();
+    const QString fromDefaults = UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(kRootKey));
     if (!fromDefaults.isEmpty())
         return fromDefaults;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/calendars");
+}
+
+QString CalendarStore::defaultCalendarFolder()
+{
+    if (!qEnvironmentVariable("MIRVO_CALENDAR_STORE").isEmpty())
+        return {};
+    return UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(kSingleCalendarKey));
+}
+
+CalendarStore CalendarStore::defaultCalendarStore()
+{
+    const QString calendar = defaultCalendarFolder();
+    return calendar.isEmpty() ? CalendarStore(defaultRootPath()) : singleCalendar(calendar);
+}
+
+CalendarStore::FolderKind CalendarStore::kindOfFolder(const QString &folder)
+{
+    const QFileInfo chosen(folder);
+    if (folder.trimmed().isEmpty() || !chosen.isDir())
+        return FolderKind::Neither;
+    const QDir dir(chosen.absoluteFilePath());
+    // A person's documents live there: events loose among them, or their
+    // folders offered as calendars, are never what was meant.
+    if (isHomeOrTop(dir))
+        return FolderKind::Neither;
+    if (holdsEvents(dir))
+        return FolderKind::Calendar;
+    // Hidden files (a file manager's notes, our own temporary files) count for nothing.
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (folders.isEmpty() && dir.entryList(QDir::Files).isEmpty())
+        return FolderKind::Calendar;
+    for (const QString &name : folders)
+        if (holdsEvents(QDir(dir.filePath(name))))
+            return FolderKind::CalendarRoot;
+    return FolderKind::Neither;
 }
 
 bool CalendarStore::chooseCalendarFolder(const QString &folder, Error *error)
 {
     const QFileInfo chosen(folder);
     if (folder.trimmed().isEmpty() || !chosen.isDir()) {
-        setError(error, calendarStoreError(CalendarStoreNotAFolder, QStringLiteral("\u201C%1\u201D is not a folder.").arg(folder)));
+        setError(error, calendarStoreError(CalendarStoreNotAFolder, storeText("“%1” is not a folder.").arg(folder)));
         return false;
     }
-    const QDir dir(chosen.absoluteFilePath());
-    const bool holdsEvents = !dir.entryList({QStringLiteral("*.ics")}, QDir::Files).isEmpty();
-    const bool holdsFolders = !dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
-    // A folder of calendars is the root; a calendar (events, or nothing yet) sits in one.
-    const QString root = holdsFolders && !holdsEvents ? dir.absolutePath() : chosen.absolutePath();
-    UserDefaults::standardUserDefaults().setString(root, QStringLiteral("CalendarStoreDirectory"));
-    return true;
+    const QString path = QDir::cleanPath(chosen.absoluteFilePath());
+    switch (kindOfFolder(path)) {
+    case FolderKind::Calendar:
+        storeChoice(path, true);
+        return true;
+    case FolderKind::CalendarRoot:
+        storeChoice(path, false);
+        return true;
+    case FolderKind::Neither:
+        break;
+    }
+    setError(error, notACalendarFolderError(path));
+    return false;
 }
 
 bool CalendarStore::makeCalendarFolder(const QString &folder, Error *error)
 {
-    const QFileInfo wanted(folder);
+    const QFileInfo wanted(QDir::cleanPath(folder));
     if (folder.trimmed().isEmpty() || !isPlainFolderName(wanted.fileName()) || (wanted.exists() && !wanted.isDir())) {
         setError(error, calendarStoreError(CalendarStoreInvalidCalendarName,
-                                           QStringLiteral("\u201C%1\u201D can't be the name of a calendar.").arg(wanted.fileName())));
+                                           storeText("“%1” can't be the name of a calendar.").arg(wanted.fileName())));
         return false;
     }
-    if (!QDir().mkpath(wanted.absoluteFilePath())) {
+    const QString path = wanted.absoluteFilePath();
+    // An existing folder is taken as it is chosen: a folder of documents
+    // does not become a calendar by being named again.
+    if (wanted.exists() && kindOfFolder(path) != FolderKind::Calendar) {
+        setError(error, notACalendarFolderError(path));
+        return false;
+    }
+    if (!QDir().mkpath(path)) {
         setError(error, calendarStoreError(CalendarStoreWriteFailed,
-                                           QStringLiteral("The calendar \"%1\" couldn't be made.").arg(wanted.fileName())));
+                                           storeText("The calendar “%1” couldn't be made.").arg(wanted.fileName())));
         return false;
     }
-    // A new calendar is a folder of its own, even among others.
-    UserDefaults::standardUserDefaults().setString(wanted.absolutePath(), QStringLiteral("CalendarStoreDirectory"));
+    // Among other calendars the new one joins them; anywhere else (the
+    // home folder, a folder of documents) it stands alone.
+    const QString place = wanted.absolutePath();
+    if (kindOfFolder(place) == FolderKind::CalendarRoot)
+        storeChoice(place, false);
+    else
+        storeChoice(path, true);
     return true;
-}
-
-CalendarStore &CalendarStore::defaultCalendarStore()
-{
-    static CalendarStore store(defaultRootPath());
-    return store;
 }
 
 QString CalendarStore::calendarPath(const QString &title) const
@@ -160,12 +257,20 @@ QString CalendarStore::calendarPath(const QString &title) const
     return QDir(m_rootPath).filePath(title);
 }
 
+bool CalendarStore::isCalendarTitle(const QString &title) const
+{
+    return isPlainFolderName(title) && (m_singleTitle.isEmpty() || title == m_singleTitle);
+}
+
 QStringList CalendarStore::calendarTitles() const
 {
+    if (!m_singleTitle.isEmpty())
+        return QFileInfo(calendarPath(m_singleTitle)).isDir() ? QStringList{m_singleTitle} : QStringList();
     CalendarWriteBatch *batch = CalendarWriteBatch::activeBatch(m_rootPath);
     if (const QStringList *known = batch ? batch->knownTitles() : nullptr)
         return *known;
-    QStringList titles = QDir(m_rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // As a person reads a list of names: "personal" before "Travel".
+    QStringList titles = QDir(m_rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     if (batch)
         batch->rememberTitles(titles);
     return titles;
@@ -173,7 +278,7 @@ QStringList CalendarStore::calendarTitles() const
 
 bool CalendarStore::makeCalendar(const QString &title, Error *error)
 {
-    if (!isPlainFolderName(title)) {
+    if (!isCalendarTitle(title)) {
         setError(error, calendarStoreError(CalendarStoreInvalidCalendarName,
                                            QStringLiteral("\"%1\" can't be the name of a calendar.").arg(title)));
         return false;
@@ -236,7 +341,7 @@ std::optional<CalendarEvent> CalendarStore::readEventFile(const QString &path, c
 QList<CalendarEvent> CalendarStore::eventsInCalendar(const QString &title) const
 {
     QList<CalendarEvent> events;
-    if (!isPlainFolderName(title))
+    if (!isCalendarTitle(title))
         return events;
     const QDir folder(calendarPath(title));
     QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kEventFileSuffix)}, QDir::Files, QDir::Name);
@@ -277,7 +382,7 @@ std::optional<CalendarEvent> CalendarStore::eventWithUID(const QString &uid) con
 
 bool CalendarStore::saveEvent(CalendarEvent &event, Error *error)
 {
-    if (!isPlainFolderName(event.m_calendarTitle) || !QFileInfo(calendarPath(event.m_calendarTitle)).isDir()) {
+    if (!isCalendarTitle(event.m_calendarTitle) || !QFileInfo(calendarPath(event.m_calendarTitle)).isDir()) {
         setError(error, calendarStoreError(CalendarStoreNoSuchCalendar,
                                            QStringLiteral("There is no calendar \"%1\".").arg(event.m_calendarTitle)));
         return false;

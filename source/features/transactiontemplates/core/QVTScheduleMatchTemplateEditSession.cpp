@@ -318,6 +318,8 @@ void QVTScheduleMatchTemplateEditSession::applyCalendarEvent(const QVTScheduleWr
     }
     mirvo::CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
     std::optional<mirvo::CalendarEvent> event = counterpart->calEvent();
+    // What Undo of this save puts back: the event as it was, or none.
+    const std::optional<mirvo::CalendarEvent> before = event;
     Error error;
     if (!event) {
         event = store.event();
@@ -331,7 +333,9 @@ void QVTScheduleMatchTemplateEditSession::applyCalendarEvent(const QVTScheduleWr
         event->setCalendarTitle(wrapper.selectedCalendar);
     }
     counterpart->updateEvent(*event);
-    if (!store.saveEvent(*event, &error))
+    if (store.saveEvent(*event, &error))
+        QVTScheduleMatchTemplate::registerCalendarUndo(m_accountsPackage->managedObjectContext(), store, event->uid(), before);
+    else
         qCWarning(qvtfLogCategory).noquote()
             << QStringLiteral("error saving event. error is %1").arg(error.localizedDescription());
     counterpart->setCalEvent(*event);

@@ -343,6 +343,11 @@ bool QVTTransactionTemplateEditSession::commitChanges(Error *error)
         if (!copyBack(error))
             return false;
         discardEditing();
+        // The calendar shows the template as saved: its title and amount
+        // may have been typed after its schedule got its event.
+        if (QVTAccountsPackage *package = accountsPackage())
+            if (auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package))
+                templates->updateCalendarEventsOfTransactionTemplate(m_template);
     }
     // Only a host that listens hears of it, and then the whole document too.
     if (m_template && didCommit) {

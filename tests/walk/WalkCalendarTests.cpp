@@ -1,0 +1,404 @@
+// Calendars as a person reaches them: a folder chosen or made in
+// Preferences becomes a calendar or the folder of calendars, never its
+// parent; and a schedule's event, read from its .ics file, follows the
+// template as saved, a skipped occurrence, and a deletion taken back with
+// Edit > Undo, which also brings the row back into Scheduled Transactions.
+
+#include "WalkHarness.h"
+
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+
+#include "calendarstore/CalendarStore.h"
+#include "defaults/UserDefaults.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+// Named apart: the walk's files are built as one unit.
+namespace walkcalendar {
+
+constexpr auto kRootKey = "CalendarStoreDirectory";
+constexpr auto kCalendarKey = "CalendarStoreCalendarFolder";
+
+QString stored(const char *key)
+{
+    return mirvo::UserDefaults::standardUserDefaults().stringForKey(QString::fromLatin1(key));
+}
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The summary and start day of an .ics file as another calendar program
+// keeps them: the unfolded SUMMARY and DTSTART lines.
+struct EventFile
+{
+    QString summary;
+    QDate start;
+};
+
+EventFile readEventFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n "), QString());
+    EventFile event;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("SUMMARY:")))
+            event.summary = line.mid(8).replace(QStringLiteral("\\,"), QStringLiteral(","));
+        else if (line.startsWith(QStringLiteral("DTSTART")))
+            event.start = QDate::fromString(line.section(QLatin1Char(':'), 1), QStringLiteral("yyyyMMdd"));
+    }
+    return event;
+}
+
+QStringList eventFiles(const QString &calendar)
+{
+    return QDir(calendar).entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+}
+
+// One month on by the day fields, as a person counts it: a day past the
+// next month's end rolls over into the month after.
+QDate oneMonthOn(QDate day)
+{
+    return QDate(day.year(), day.month(), 1).addMonths(1).addDays(day.day() - 1);
+}
+
+QWidget *openPreferences(Walk &walk, QMainWindow *window)
+{
+    if (!Walk::chooseMenuItem(window, QString::fromUtf8("Edit/Preferences…")))
+        return nullptr;
+    QWidget *preferences = waitForWindow(QStringLiteral("#Preferences"));
+    if (!preferences)
+        return nullptr;
+    if (auto *toolbar = preferences->findChild<QToolBar *>(QStringLiteral("PreferencesToolbar")))
+        for (QAction *pane : toolbar->actions())
+            if (pane->text().remove(QLatin1Char('&')) == QStringLiteral("General"))
+                if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(pane)))
+                    QTest::mouseClick(button, Qt::LeftButton);
+    walk.shot(QStringLiteral("preferences"), preferences);
+    return preferences;
+}
+
+// Chooses (Choose…) or names (New Calendar…) a folder in Qt's own panel,
+// typed as a person does. A refusal's alert is read and dismissed; its
+// text comes back, or none when the folder was taken.
+QString takeFolder(Walk &walk, QWidget *preferences, bool makeNew, const QString &path, const QString &step)
+{
+    QString refusal;
+    WindowWatch alert(QStringLiteral("Calendars"), [&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            refusal = message->text();
+            walk.shot(step + QStringLiteral("-refused"), message);
+            message->accept();
+        }
+    });
+    WindowWatch panel(makeNew ? QStringLiteral("New Calendar Folder") : QStringLiteral("Calendar Folder"),
+                      [&](QWidget *dialog) { typePathAndReturn(qobject_cast<QFileDialog *>(dialog), path); });
+    if (!clickButtonWhenReady(preferences, makeNew ? QStringLiteral("#newCalendarFolder") : QStringLiteral("#chooseCalendarFolder")))
+        return QStringLiteral("no button");
+    if (!waitFor([&] { return panel.answered(); }))
+        return QStringLiteral("no panel");
+    pause(200);
+    walk.shot(step, preferences);
+    return refusal;
+}
+
+QVTTransactionTemplateView *shownTemplateView(QMainWindow *window)
+{
+    QVTTransactionTemplateView *templates = nullptr;
+    waitFor([&] {
+        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+            if (each->isVisible())
+                templates = each;
+        return templates != nullptr;
+    });
+    return templates;
+}
+
+QStringList rowTitles(QVTTransactionTemplateView *templates)
+{
+    QStringList titles;
+    for (const QVTTransactionTemplate *each : templates->table().rows().arrangedTemplates())
+        titles.append(each->title());
+    return titles;
+}
+
+// The schedule editor's window once its first box shows.
+QWidget *waitForScheduleEditor()
+{
+    QWidget *box = nullptr;
+    waitFor([&] {
+        box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (QWidget *found = top->isVisible() ? shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
+                box = found;
+        return box != nullptr;
+    });
+    return box ? box->window() : nullptr;
+}
+
+// Picks the item of a combo box with the keys, as a person does.
+bool chooseWithKeys(QComboBox *combo, const QString &text)
+{
+    if (!combo || combo->findText(text) < 0)
+        return false;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
+        QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+} // namespace walkcalendar
+
+// Each kind of folder a person may choose, in a fresh home holding
+// Documents and Music: what the setting stores and which calendars the
+// schedule editor then offers.
+TEST(WalkCalendarTest, AFolderChosenInPreferencesIsACalendarOrTheFolderOfCalendarsNeverItsParent)
+{
+    using namespace walkcalendar;
+    Walk walk(QStringLiteral("calendar-choice"));
+    const QDir home(homePath());
+    const QString package = home.filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(home.mkpath(QStringLiteral("Music")));
+    ASSERT_TRUE(home.mkpath(QStringLiteral("MyCalendar")));
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("Desk/personal/a.ics")), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+    ASSERT_TRUE(home.mkpath(QStringLiteral("Desk/work")));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    QWidget *preferences = openPreferences(walk, window);
+    ASSERT_TRUE(preferences);
+    auto *shown = qobject_cast<QLabel *>(shownChild(preferences, QStringLiteral("calendarFolder")));
+    ASSERT_TRUE(shown);
+
+    enum Stored { Refused, Alone, Root };
+    const struct {
+        const char *step;
+        const char *folder; // in the home folder; "" for the home folder itself
+        bool makeNew;
+        Stored stored;
+        const char *storedFolder;
+        QStringList offered;
+    } cases[] = {
+        {"empty", "MyCalendar", false, Alone, "MyCalendar", {"MyCalendar"}},
+        {"events", "Desk/personal", false, Alone, "Desk/personal", {"personal"}},
+        {"calendars", "Desk", false, Root, "Desk", {"personal", "work"}},
+        {"home", "", false, Refused, "", {}},
+        {"not-yet", "Planner/Bills", true, Alone, "Planner/Bills", {"Bills"}},
+        {"among-calendars", "Desk/Travel", true, Root, "Desk", {"personal", "Travel", "work"}},
+        {"last-empty", "MyCalendar", false, Alone, "MyCalendar", {"MyCalendar"}},
+    };
+    for (const auto &c : cases) {
+        const QString before = stored(kCalendarKey) + QLatin1Char('|') + stored(kRootKey);
+        const QString path = QDir::cleanPath(home.filePath(QString::fromLatin1(c.folder)));
+        const QString refusal = takeFolder(walk, preferences, c.makeNew, path, QString::fromLatin1(c.step));
+        if (c.stored == Refused) {
+            EXPECT_FALSE(refusal.isEmpty()) << c.step << ": a sentence says why";
+            EXPECT_EQ(stored(kCalendarKey) + QLatin1Char('|') + stored(kRootKey), before) << c.step;
+            continue;
+        }
+        EXPECT_TRUE(refusal.isEmpty()) << c.step << ": " << refusal.toStdString();
+        const QString expected = QDir::cleanPath(home.filePath(QString::fromLatin1(c.storedFolder)));
+        EXPECT_EQ(stored(c.stored == Alone ? kCalendarKey : kRootKey), expected) << c.step;
+        EXPECT_TRUE(stored(c.stored == Alone ? kRootKey : kCalendarKey).isEmpty()) << c.step;
+        EXPECT_EQ(mirvo::CalendarStore::defaultCalendarStore().calendarTitles(), c.offered) << c.step;
+        EXPECT_TRUE(shown->text().startsWith(c.offered.join(QStringLiteral(", ")) + QStringLiteral(" in ")))
+            << c.step << ": " << shown->text().toStdString();
+        EXPECT_TRUE(QFileInfo(path).isDir()) << c.step;
+    }
+    preferences->close();
+
+    // The schedule editor offers the one calendar chosen last, not the
+    // home folder's Documents and Music.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    QVTTransactionTemplateTableView &table = templates->table();
+    const qsizetype rent = rowTitles(templates).indexOf(QStringLiteral("Rent"));
+    ASSERT_GE(rent, 0);
+    QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(rent).center().toPoint());
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+    ASSERT_TRUE(editor && waitFor([&] { return editor->scheduleButton->isVisible(); }));
+    QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    auto *calendar = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("calendarPopUp")));
+    ASSERT_TRUE(calendar);
+    QStringList offered;
+    for (int i = 0; i < calendar->count(); ++i)
+        offered.append(calendar->itemText(i));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("MyCalendar")});
+    walk.shot(QStringLiteral("offered"), schedules);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#cancelButton")));
+}
+
+// A new schedule's event, read from its .ics file: filled again when the
+// template is saved, moved to the next date by a skip, gone with the
+// deleted template and back, with the template's row, after Edit > Undo.
+TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDeletion)
+{
+    using namespace walkcalendar;
+    Walk walk(QStringLiteral("calendar-event"));
+    const QDir home(homePath());
+    const QString package = home.filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    const QString bills = home.filePath(QStringLiteral("Bills"));
+    {
+        QWidget *preferences = openPreferences(walk, window);
+        ASSERT_TRUE(preferences);
+        EXPECT_TRUE(takeFolder(walk, preferences, true, bills, QStringLiteral("new-calendar")).isEmpty());
+        preferences->close();
+    }
+    ASSERT_EQ(stored(kCalendarKey), bills);
+
+    // A new scheduled transaction: its schedule editor opens at once.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    ASSERT_TRUE(chooseWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                               QStringLiteral("Checking")));
+    auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
+    ASSERT_TRUE(interval);
+    ASSERT_TRUE(chooseWithKeys(interval, interval->itemText(2))) << "monthly";
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    ASSERT_TRUE(confirm && show && show->isEnabled());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(show, Qt::LeftButton);
+    walk.shot(QStringLiteral("new-schedule"), schedules);
+    const QDate first = QDate::currentDate();
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return eventFiles(bills).size() == 1; })) << "one event for the one schedule";
+    const QString eventPath = QDir(bills).filePath(eventFiles(bills).first());
+
+    // The template typed and saved: the event carries its title and amount.
+    QVTTransactionTemplateTableView &table = templates->table();
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+    ASSERT_TRUE(editor);
+    const auto typeInto = [](QLineEdit *field, const QString &text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        pause(50);
+    };
+    typeInto(editor->payeeField, QStringLiteral("Water"));
+    typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+    walk.shot(QStringLiteral("template-typed"), window);
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).summary.startsWith(QStringLiteral("Water ")); }))
+        << readEventFile(eventPath).summary.toStdString();
+    const QString title = readEventFile(eventPath).summary;
+    EXPECT_TRUE(title.endsWith(QStringLiteral(" Checking"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("45.50"))) << title.toStdString();
+    EXPECT_FALSE(title.contains(QLatin1Char('-'))) << "what is paid, without its sign: " << title.toStdString();
+    EXPECT_EQ(readEventFile(eventPath).start, first);
+    walk.shot(QStringLiteral("template-saved"), window);
+
+    // Skipped in the confirmation sheet: the event shows the next date.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"));
+    ASSERT_TRUE(sheet);
+    // Only the new schedule is due (the known state's come later); its row
+    // is painted as the register paints one, two lines high.
+    QTableView *rows = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QTableView *each : sheet->findChildren<QTableView *>())
+            if (each->isVisible() && each->model() && each->model()->rowCount() == 1)
+                rows = each;
+        return rows != nullptr;
+    })) << "the one due row";
+    const int waterRow = 0;
+    const QRect row = rows->visualRect(rows->model()->index(waterRow, 1));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rows->viewport()->width() / 2, row.top() + row.height() / 4));
+    pause(100);
+    walk.shot(QStringLiteral("confirm-sheet"), sheet);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#skipButton")));
+    const QDate next = oneMonthOn(first);
+    ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).start == next; }))
+        << readEventFile(eventPath).start.toString(Qt::ISODate).toStdString() << " after the skip, not "
+        << next.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(eventFiles(bills).size(), 1) << "a skip leaves no record";
+    EXPECT_EQ(readEventFile(eventPath).summary, title);
+    if (sheet->isVisible())
+        clickButtonWhenReady(sheet, QStringLiteral("#doneButton"));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+
+    // Deleted from the list, then Edit > Undo.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    QVTTransactionTemplateTableView &list = templates->table();
+    const qsizetype water = rowTitles(templates).indexOf(QStringLiteral("Water"));
+    ASSERT_GE(water, 0);
+    QTest::mouseClick(list.body(), Qt::LeftButton, {}, list.rowRect(water).center().toPoint());
+    {
+        WindowWatch ask(QStringLiteral("Delete Transaction Template?"), [](QWidget *box) { clickButton(box, QStringLiteral("Delete")); });
+        ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#deleteTemplateButton")));
+        ASSERT_TRUE(waitFor([&] { return ask.answered(); }));
+    }
+    ASSERT_TRUE(waitFor([&] { return !rowTitles(templates).contains(QStringLiteral("Water")); }));
+    ASSERT_TRUE(waitFor([&] { return eventFiles(bills).isEmpty(); })) << "a deleted schedule's event goes";
+    walk.shot(QStringLiteral("deleted"), window);
+
+    // Back at the main window, as a person clicking into it is.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction *undo = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->text().remove(QLatin1Char('&')) == QStringLiteral("Edit") && menu->menu()) {
+            emit menu->menu()->aboutToShow();
+            for (QAction *item : menu->menu()->actions())
+                if (item->text().startsWith(QStringLiteral("Undo")))
+                    undo = item;
+        }
+    ASSERT_TRUE(undo && undo->isEnabled());
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/") + undo->text().remove(QLatin1Char('&'))));
+    // At once: no leaving the list and coming back.
+    ASSERT_TRUE(waitFor([&] { return rowTitles(templates).contains(QStringLiteral("Water")); }, 3000))
+        << rowTitles(templates).join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(templates->isVisible());
+    ASSERT_TRUE(waitFor([&] { return eventFiles(bills).size() == 1; })) << "the event is back";
+    EXPECT_EQ(QDir(bills).filePath(eventFiles(bills).first()), eventPath) << "the same event";
+    EXPECT_EQ(readEventFile(eventPath).summary, title);
+    EXPECT_EQ(readEventFile(eventPath).start, next);
+    walk.shot(QStringLiteral("undone"), window);
+}
