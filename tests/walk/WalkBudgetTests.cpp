@@ -47,51 +47,22 @@ constexpr auto kBudgetName = "Household Plan";
 constexpr int kLists = 0;
 constexpr int kEnvelopes = 1;
 
-QString now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 // A monthly budget of this month: four expense envelopes and two of income,
 // made in the document by the probe before the window opens it.
 QJsonObject makeBudget(const QString &package)
 {
-    const QDate today = QDate::currentDate();
-    const auto envelope = [](const char *account, bool expense, const char *payment) {
-        return QJsonObject{{QStringLiteral("account"), QString::fromLatin1(account)},
-                           {QStringLiteral("expense"), expense},
-                           {QStringLiteral("paymentAmount"), QString::fromLatin1(payment)},
-                           {QStringLiteral("itemPeriod"), 2},
-                           {QStringLiteral("itemFrequency"), 1},
-                           {QStringLiteral("paymentIntervalDue"), 0},
-                           {QStringLiteral("accumulatesBalance"), false},
-                           {QStringLiteral("openingBalance"), QStringLiteral("0")}};
-    };
-    return askProbe({{QStringLiteral("op"), QStringLiteral("budget.create")},
-                     {QStringLiteral("path"), package},
-                     {QStringLiteral("name"), QString::fromLatin1(kBudgetName)},
-                     {QStringLiteral("currency"), QStringLiteral("USD")},
-                     {QStringLiteral("period"), 2},
-                     {QStringLiteral("startDate"), QDate(today.year(), today.month(), 1).toString(Qt::ISODate)},
-                     {QStringLiteral("sourceAccounts"), QJsonValue()},
-                     {QStringLiteral("items"),
-                      QJsonArray{envelope("Groceries", true, "400"), envelope("Dining", true, "100"),
-                                 envelope("Medical", true, "50"), envelope("Clothing", true, "60"),
-                                 envelope("Salary", false, "3000"), envelope("Interest", false, "10")}},
-                     {QStringLiteral("cashFlows"), QJsonArray{}}});
+    return makeMonthlyBudget(package, QString::fromLatin1(kBudgetName),
+                             {{"Groceries", true, "400"}, {"Dining", true, "100"}, {"Medical", true, "50"},
+                              {"Clothing", true, "60"}, {"Salary", false, "3000"}, {"Interest", false, "10"}});
 }
 
 // The envelopes the saved document holds, by category, as the probe reads them.
 QStringList envelopesOf(const QString &package)
 {
-    const QJsonObject answer = askProbe({{QStringLiteral("op"), QStringLiteral("budget.period")},
-                                         {QStringLiteral("path"), package},
-                                         {QStringLiteral("budget"), QString::fromLatin1(kBudgetName)},
-                                         {QStringLiteral("now"), now()}});
+    const QJsonObject period = budgetPeriodNow(package, QString::fromLatin1(kBudgetName));
     QStringList envelopes;
-    const QJsonObject result = answer.value(QStringLiteral("result")).toObject();
     for (const char *list : {"income", "expense"})
-        for (const QJsonValue &each : result.value(QLatin1String(list)).toArray())
+        for (const QJsonValue &each : period.value(QLatin1String(list)).toArray())
             envelopes.append(each.toObject().value(QStringLiteral("account")).toString());
     envelopes.sort();
     return envelopes;

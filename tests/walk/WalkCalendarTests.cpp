@@ -150,20 +150,6 @@ QStringList rowTitles(QVTTransactionTemplateView *templates)
     return titles;
 }
 
-// The schedule editor's window once its first box shows.
-QWidget *waitForScheduleEditor()
-{
-    QWidget *box = nullptr;
-    waitFor([&] {
-        box = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (QWidget *found = top->isVisible() ? shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
-                box = found;
-        return box != nullptr;
-    });
-    return box ? box->window() : nullptr;
-}
-
 // Picks the item of a combo box with the keys, as a person does.
 bool chooseWithKeys(QComboBox *combo, const QString &text)
 {

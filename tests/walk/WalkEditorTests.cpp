@@ -230,20 +230,6 @@ TEST(WalkEditorTest, UndoTakesBackATypedNewTransactionInADocumentOfAnEarlierBuil
 
 namespace editorwalk {
 
-// Clicks a register row (its middle, away from the cleared box) and waits
-// for the editor to show it.
-bool clickRow(QTableView *table, int row)
-{
-    table->scrollTo(table->model()->index(row, 0));
-    pause(50);
-    const QRect rect = table->visualRect(table->model()->index(row, 1));
-    if (!rect.isValid())
-        return false;
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(table->viewport()->width() / 2, rect.center().y()));
-    pause(100);
-    return true;
-}
-
 // The visible begin-editing warning of the window, or null.
 QMessageBox *beginEditingWarning(QWidget *window)
 {
@@ -269,7 +255,7 @@ QMessageBox *awaitBeginEditingWarning(QWidget *window, int timeoutMs = 2000)
 int selectWithdrawal(EditorWalk &road, QTableView *table)
 {
     for (int row = 2; row < 40 && row < table->model()->rowCount(); ++row) {
-        if (!clickRow(table, row))
+        if (!clickRegisterRow(table, row))
             continue;
         QLineEdit *debit = road.field("debitField");
         if (debit && !debit->text().isEmpty())
@@ -324,7 +310,7 @@ TEST(WalkEditorTest, UndoAndRedoOfADeletionNameIt)
     QMainWindow *window = road.window;
     QTableView *table = shownRegister(window);
     const int rows = table->model()->rowCount();
-    ASSERT_TRUE(clickRow(table, 3));
+    ASSERT_TRUE(clickRegisterRow(table, 3));
     const QString payee = road.field("payeeField")->text();
     WindowWatch confirm(QStringLiteral("#deleteTransactionWarning"), [](QWidget *box) {
         if (auto *message = qobject_cast<QMessageBox *>(box))
@@ -523,18 +509,6 @@ TEST(WalkEditorTest, AnUnknownCategoryAsksOncePerAttemptAndCancelLeavesTheEntry)
 
 namespace editorwalk {
 
-QTableView *shownDetailsTable(QMainWindow *window)
-{
-    QTableView *table = nullptr;
-    waitFor([&] {
-        for (auto *each : window->findChildren<QTableView *>(QStringLiteral("detailsTable")))
-            if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
-                table = each;
-        return table != nullptr;
-    }, 5000);
-    return table;
-}
-
 // Opens a split-line cell with a double click and types into it key by key;
 // the open cell is answered, or null.
 QLineEdit *typeIntoCell(QTableView *table, int row, int column, const QString &text)
@@ -664,7 +638,7 @@ TEST(WalkEditorTest, CtrlASelectsTheTextOfARegisterField)
     ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("Cancel"), 5000));
     pause(200);
     QTableView *table = shownRegister(window);
-    ASSERT_TRUE(clickRow(table, 3));
+    ASSERT_TRUE(clickRegisterRow(table, 3));
     QLineEdit *date = road.field("dateField");
     QTest::mouseClick(date, Qt::LeftButton);
     pause(50);
@@ -707,7 +681,7 @@ TEST(WalkEditorTest, AnAmountTooLongForItsPlaceShowsWholeInItsToolTip)
     EXPECT_EQ(shownToolTipAt(debit, debit->rect().center()).toStdString(), whole.toStdString());
 
     // The register's row, once another row is selected.
-    ASSERT_TRUE(clickRow(table, row + 1));
+    ASSERT_TRUE(clickRegisterRow(table, row + 1));
     const QRect rect = table->visualRect(table->model()->index(row, 1));
     QString shown;
     for (int x = 0; x < table->viewport()->width() && shown.isEmpty(); x += 8)

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QDir>
 #include <QTableView>
 #include <QToolTip>
@@ -183,6 +184,77 @@ QWidget *newCategorySheet()
         if (each->windowTitle() == QStringLiteral("New Category"))
             return each;
     return nullptr;
+}
+
+QJsonObject makeMonthlyBudget(const QString &package, const QString &name, const QList<BudgetEnvelope> &envelopes)
+{
+    QJsonArray items;
+    for (const BudgetEnvelope &each : envelopes)
+        items.append(QJsonObject{{QStringLiteral("account"), QString::fromLatin1(each.account)},
+                                 {QStringLiteral("expense"), each.expense},
+                                 {QStringLiteral("paymentAmount"), QString::fromLatin1(each.payment)},
+                                 {QStringLiteral("itemPeriod"), 2},
+                                 {QStringLiteral("itemFrequency"), 1},
+                                 {QStringLiteral("paymentIntervalDue"), 0},
+                                 {QStringLiteral("accumulatesBalance"), false},
+                                 {QStringLiteral("openingBalance"), QStringLiteral("0")}});
+    const QDate today = QDate::currentDate();
+    return askProbe({{QStringLiteral("op"), QStringLiteral("budget.create")},
+                     {QStringLiteral("path"), package},
+                     {QStringLiteral("name"), name},
+                     {QStringLiteral("currency"), QStringLiteral("USD")},
+                     {QStringLiteral("period"), 2},
+                     {QStringLiteral("startDate"), QDate(today.year(), today.month(), 1).toString(Qt::ISODate)},
+                     {QStringLiteral("sourceAccounts"), QJsonValue()},
+                     {QStringLiteral("items"), items},
+                     {QStringLiteral("cashFlows"), QJsonArray{}}});
+}
+
+QJsonObject budgetPeriodNow(const QString &package, const QString &name)
+{
+    const QJsonObject answer =
+        askProbe({{QStringLiteral("op"), QStringLiteral("budget.period")},
+                  {QStringLiteral("path"), package},
+                  {QStringLiteral("budget"), name},
+                  {QStringLiteral("now"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))}});
+    return answer.value(QStringLiteral("result")).toObject();
+}
+
+bool clickRegisterRow(QTableView *table, int row)
+{
+    table->scrollTo(table->model()->index(row, 0));
+    pause(50);
+    const QRect rect = table->visualRect(table->model()->index(row, 1));
+    if (!rect.isValid())
+        return false;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(table->viewport()->width() / 2, rect.center().y()));
+    pause(100);
+    return true;
+}
+
+QTableView *shownDetailsTable(QMainWindow *window)
+{
+    QTableView *table = nullptr;
+    waitFor([&] {
+        for (auto *each : window->findChildren<QTableView *>(QStringLiteral("detailsTable")))
+            if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
+                table = each;
+        return table != nullptr;
+    }, 5000);
+    return table;
+}
+
+QWidget *waitForScheduleEditor()
+{
+    QWidget *box = nullptr;
+    waitFor([&] {
+        box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (QWidget *found = top->isVisible() ? shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
+                box = found;
+        return box != nullptr;
+    });
+    return box ? box->window() : nullptr;
 }
 
 bool answerMessageBox(QMessageBox *box, const QString &button)
@@ -738,6 +810,29 @@ void Walk::shot(const QString &step, QWidget *window)
     QDir().mkpath(QStringLiteral(MIRVO_SCREENSHOT_DIR));
     const QString name = QStringLiteral("walk-%1-%2-%3.png").arg(m_road).arg(++m_step, 2, 10, QLatin1Char('0')).arg(step);
     window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(name));
+}
+
+SmallScreen::SmallScreen(const QString &road) : walk(road)
+{
+    package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    EXPECT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject added = askProbeAll({QJsonObject{
+        {QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
+        {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
+        {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}}});
+    EXPECT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    walk.start({package});
+    window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    if (window) {
+        window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
+        activate(window);
+    }
+}
+
+void SmallScreen::activate(QWidget *shown)
+{
+    shown->activateWindow();
+    waitFor([shown] { return QApplication::activeWindow() == shown; }, 2000);
 }
 
 } // namespace walk

@@ -68,6 +68,27 @@ std::string describeWidget(const QWidget *widget);
 int detailsColumn(QTableView *table, const char *identifier);
 // The New Category sheet while it shows, or null.
 QWidget *newCategorySheet();
+// An envelope of a budget the probe makes: its category, whether it is an
+// expense, and its monthly payment.
+struct BudgetEnvelope
+{
+    const char *account;
+    bool expense;
+    const char *payment;
+};
+// Makes, through the probe, a monthly budget of this month named `name` in
+// US dollars with those envelopes; the probe's answer.
+QJsonObject makeMonthlyBudget(const QString &package, const QString &name, const QList<BudgetEnvelope> &envelopes);
+// The probe's reading of that budget's period now ("income" and "expense"
+// lists of envelopes), from the saved document.
+QJsonObject budgetPeriodNow(const QString &package, const QString &name);
+// Clicks a register row in its middle (away from its cleared box) and lets
+// the editor come over it; false when the row has no place on screen.
+bool clickRegisterRow(QTableView *table, int row);
+// The split table of the editor while it shows rows, waited for; or null.
+QTableView *shownDetailsTable(QMainWindow *window);
+// The schedule editor's window once its first box shows, or null.
+QWidget *waitForScheduleEditor();
 // Clicks the button of that text in a message box, and lets it act; false
 // when the box has no such button.
 bool answerMessageBox(QMessageBox *box, const QString &button);
@@ -219,6 +240,20 @@ private:
     QTimer m_strayModals;
     QPointer<QWidget> m_modal;
     QElapsedTimer m_modalSince;
+};
+
+// The known state opened in a window of a small screen's size, active, with
+// a long report added (one that pages).
+class SmallScreen
+{
+public:
+    explicit SmallScreen(const QString &road);
+    // Makes `shown` the active window, waiting until it is.
+    static void activate(QWidget *shown);
+
+    Walk walk;
+    QString package;
+    QMainWindow *window = nullptr;
 };
 
 } // namespace walk

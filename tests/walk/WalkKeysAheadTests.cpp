@@ -105,18 +105,7 @@ public:
 
     QLineEdit *field(const char *name) { return waitForShownChild<QLineEdit>(window, QString::fromLatin1(name)); }
 
-    // Clicks a row's middle (away from its cleared box) and waits for the editor over it.
-    bool clickRow(int row)
-    {
-        table->scrollTo(table->model()->index(row, 0));
-        pause(50);
-        const QRect rect = table->visualRect(table->model()->index(row, 1));
-        if (!rect.isValid())
-            return false;
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(table->viewport()->width() / 2, rect.center().y()));
-        pause(100);
-        return true;
-    }
+    bool clickRow(int row) { return clickRegisterRow(table, row); }
 
     // A withdrawal row, the editor showing it; -1 when none.
     int selectWithdrawal(int from = 2)

@@ -42,34 +42,6 @@ using namespace walk;
 
 namespace {
 
-// The known state opened in a window of a small screen's size, with a
-// long report added (one that pages).
-class SmallScreen
-{
-public:
-    explicit SmallScreen(const QString &road) : walk(road)
-    {
-        package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        EXPECT_TRUE(copyPackage(knownStatePackage(), package));
-        const QJsonObject added = askProbeAll({QJsonObject{
-            {QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
-            {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
-            {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}}});
-        EXPECT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
-        walk.start({package});
-        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
-        if (window) {
-            window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
-            window->activateWindow();
-            waitFor([this] { return QApplication::activeWindow() == window; }, 2000);
-        }
-    }
-
-    Walk walk;
-    QString package;
-    QMainWindow *window = nullptr;
-};
-
 // A visible widget of the type with the object name, inside `window`.
 template<typename T>
 T *shown(QWidget *window, const char *name)

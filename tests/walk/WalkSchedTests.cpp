@@ -56,49 +56,21 @@ QMessageBox *shownMessageBox()
 
 constexpr auto kBudgetName = "Household Plan";
 
-QString now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 // A monthly budget of this month with two expense envelopes and one of
 // income, made in the document by the probe before the window opens it.
 QJsonObject makeBudget(const QString &package)
 {
-    const QDate today = QDate::currentDate();
-    const auto envelope = [](const char *account, bool expense, const char *payment) {
-        return QJsonObject{{QStringLiteral("account"), QString::fromLatin1(account)},
-                           {QStringLiteral("expense"), expense},
-                           {QStringLiteral("paymentAmount"), QString::fromLatin1(payment)},
-                           {QStringLiteral("itemPeriod"), 2},
-                           {QStringLiteral("itemFrequency"), 1},
-                           {QStringLiteral("paymentIntervalDue"), 0},
-                           {QStringLiteral("accumulatesBalance"), false},
-                           {QStringLiteral("openingBalance"), QStringLiteral("0")}};
-    };
-    return askProbe({{QStringLiteral("op"), QStringLiteral("budget.create")},
-                     {QStringLiteral("path"), package},
-                     {QStringLiteral("name"), QString::fromLatin1(kBudgetName)},
-                     {QStringLiteral("currency"), QStringLiteral("USD")},
-                     {QStringLiteral("period"), 2},
-                     {QStringLiteral("startDate"), QDate(today.year(), today.month(), 1).toString(Qt::ISODate)},
-                     {QStringLiteral("sourceAccounts"), QJsonValue()},
-                     {QStringLiteral("items"), QJsonArray{envelope("Groceries", true, "400"), envelope("Dining", true, "100"),
-                                                          envelope("Salary", false, "3000")}},
-                     {QStringLiteral("cashFlows"), QJsonArray{}}});
+    return makeMonthlyBudget(package, QString::fromLatin1(kBudgetName),
+                             {{"Groceries", true, "400"}, {"Dining", true, "100"}, {"Salary", false, "3000"}});
 }
 
 // The envelopes the document holds, by list and category, as the probe reads them.
 QStringList envelopesOf(const QString &package)
 {
-    const QJsonObject answer = askProbe({{QStringLiteral("op"), QStringLiteral("budget.period")},
-                                         {QStringLiteral("path"), package},
-                                         {QStringLiteral("budget"), QString::fromLatin1(kBudgetName)},
-                                         {QStringLiteral("now"), now()}});
-    const QJsonObject result = answer.value(QStringLiteral("result")).toObject();
+    const QJsonObject period = budgetPeriodNow(package, QString::fromLatin1(kBudgetName));
     QStringList envelopes;
     for (const char *list : {"income", "expense"})
-        for (const QJsonValue &each : result.value(QLatin1String(list)).toArray())
+        for (const QJsonValue &each : period.value(QLatin1String(list)).toArray())
             envelopes.append(QString::fromLatin1(list) + QLatin1Char(':')
                              + each.toObject().value(QStringLiteral("account")).toString());
     envelopes.sort();
@@ -107,13 +79,9 @@ QStringList envelopesOf(const QString &package)
 
 QString envelopeID(const QString &package, const QString &account)
 {
-    const QJsonObject answer = askProbe({{QStringLiteral("op"), QStringLiteral("budget.period")},
-                                         {QStringLiteral("path"), package},
-                                         {QStringLiteral("budget"), QString::fromLatin1(kBudgetName)},
-                                         {QStringLiteral("now"), now()}});
-    const QJsonObject result = answer.value(QStringLiteral("result")).toObject();
+    const QJsonObject period = budgetPeriodNow(package, QString::fromLatin1(kBudgetName));
     for (const char *list : {"income", "expense"})
-        for (const QJsonValue &each : result.value(QLatin1String(list)).toArray())
+        for (const QJsonValue &each : period.value(QLatin1String(list)).toArray())
             if (each.toObject().value(QStringLiteral("account")).toString() == account)
                 return each.toObject().value(QStringLiteral("uniqueID")).toString();
     return {};
@@ -251,15 +219,7 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
             }))
             return nullptr;
         QTest::mouseClick(scheduleButton, Qt::LeftButton);
-        QWidget *box = nullptr;
-        waitFor([&] {
-            box = nullptr;
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (QWidget *found = top->isVisible() ? shownChild(top, QStringLiteral("calendarCheckBox")) : nullptr)
-                    box = found;
-            return box != nullptr;
-        });
-        return box ? box->window() : nullptr;
+        return waitForScheduleEditor();
     };
 
     // Before: no calendar, the box greyed and saying why.

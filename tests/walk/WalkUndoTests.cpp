@@ -213,18 +213,6 @@ public:
     QMainWindow *window = nullptr;
 };
 
-QTableView *shownDetails(QMainWindow *window)
-{
-    QTableView *table = nullptr;
-    waitFor([&] {
-        for (auto *each : window->findChildren<QTableView *>(QStringLiteral("detailsTable")))
-            if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
-                table = each;
-        return table != nullptr;
-    }, 5000);
-    return table;
-}
-
 int titledColumn(QTableView *table, const QString &title)
 {
     for (int c = 0; c < table->model()->columnCount(); ++c)
@@ -253,7 +241,7 @@ QTableView *showSplits(UndoRoad &road)
         return nullptr;
     QTest::mouseClick(details, Qt::LeftButton);
     pause(150);
-    return shownDetails(road.window);
+    return shownDetailsTable(road.window);
 }
 
 } // namespace undowalk

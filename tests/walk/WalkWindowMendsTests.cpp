@@ -27,38 +27,6 @@ using namespace walk;
 
 namespace {
 
-// The known state opened on a 1280 by 800 screen, with a report beside its accounts.
-class SmallWindow
-{
-public:
-    explicit SmallWindow(const QString &road) : walk(road)
-    {
-        package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        EXPECT_TRUE(copyPackage(knownStatePackage(), package));
-        const QJsonObject added = askProbeAll({QJsonObject{
-            {QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
-            {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
-            {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}}});
-        EXPECT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
-        walk.start({package});
-        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
-        if (window) {
-            window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
-            activate(window);
-        }
-    }
-
-    static void activate(QWidget *shown)
-    {
-        shown->activateWindow();
-        waitFor([shown] { return QApplication::activeWindow() == shown; }, 2000);
-    }
-
-    Walk walk;
-    QString package;
-    QMainWindow *window = nullptr;
-};
-
 QWidget *assistant()
 {
     return findWindow(QStringLiteral("#QVTAssistantWindow"));
@@ -80,7 +48,7 @@ QMessageBox *fieldError(QWidget *window)
 // Codes opens whole on a 1280 by 800 screen.
 TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScreen)
 {
-    SmallWindow screen(QStringLiteral("window-mends-close-keys"));
+    SmallScreen screen(QStringLiteral("window-mends-close-keys"));
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
@@ -95,11 +63,11 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
     for (const auto &each : windows) {
         for (const QKeySequence &closing : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
             SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromUtf8(each.command), closing.toString()).toStdString());
-            SmallWindow::activate(window);
+            SmallScreen::activate(window);
             ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8(each.command)));
             QPointer<QWidget> shown = waitForWindow(QString::fromLatin1(each.name));
             ASSERT_TRUE(shown) << "the command shows its window";
-            SmallWindow::activate(shown);
+            SmallScreen::activate(shown);
             auto *list = waitForShownChild<QAbstractItemView>(shown, QString::fromLatin1(each.list));
             ASSERT_TRUE(list);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
@@ -130,7 +98,7 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
 // and the transaction being edited keeps what was typed.
 TEST(WalkWindowMendsTest, NewAccountAndNewReportEndTheRegistersEditingFirst)
 {
-    SmallWindow screen(QStringLiteral("window-mends-end-editing"));
+    SmallScreen screen(QStringLiteral("window-mends-end-editing"));
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
@@ -142,7 +110,7 @@ TEST(WalkWindowMendsTest, NewAccountAndNewReportEndTheRegistersEditingFirst)
 
     for (const char *command : {"Accounts/New Account…", "Reports/New Report…", "toolbar/New Account"}) {
         SCOPED_TRACE(command);
-        SmallWindow::activate(window);
+        SmallScreen::activate(window);
         QTest::mouseClick(date, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == date; }, 2000))
             << QString::fromStdString(describeWidget(QApplication::focusWidget())).toStdString();
@@ -186,7 +154,7 @@ TEST(WalkWindowMendsTest, NewAccountAndNewReportEndTheRegistersEditingFirst)
 // is disabled rather than doing nothing.
 TEST(WalkWindowMendsTest, ImportSettingsOpensTheChosenAccountsSettingsOrIsDisabled)
 {
-    SmallWindow screen(QStringLiteral("window-mends-import-settings"));
+    SmallScreen screen(QStringLiteral("window-mends-import-settings"));
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
     QAction *command = Walk::menuBarAction(window, QStringLiteral("Accounts/Import Settings…"));
@@ -196,7 +164,7 @@ TEST(WalkWindowMendsTest, ImportSettingsOpensTheChosenAccountsSettingsOrIsDisabl
 
     for (const char *row : {"Checking", "Savings"}) {
         SCOPED_TRACE(row);
-        SmallWindow::activate(window);
+        SmallScreen::activate(window);
         ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(row)));
         emit accounts->aboutToShow();
         ASSERT_TRUE(command->isEnabled()) << "an account is chosen";
@@ -215,7 +183,7 @@ TEST(WalkWindowMendsTest, ImportSettingsOpensTheChosenAccountsSettingsOrIsDisabl
         ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }, 3000));
     }
 
-    SmallWindow::activate(window);
+    SmallScreen::activate(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
     emit accounts->aboutToShow();
     EXPECT_FALSE(command->isEnabled()) << "no account is chosen";
