@@ -3833,6 +3833,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Barvermögen</translation>
         </message>
         <message>
+            <source>Cash Assets - %@</source>
+            <translation>Barvermögen – %@</translation>
+        </message>
+        <message>
+            <source>Cash Liabilities</source>
+            <translation>Barverbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>Cash Liabilities - %@</source>
+            <translation>Barverbindlichkeiten – %@</translation>
+        </message>
+        <message>
             <source>Categories matching rules</source>
             <translation>Kategorien, die den Regeln entsprechen</translation>
         </message>
@@ -4362,11 +4374,11 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>More recently, your net worth has decreased %@ over %@ of the reporting period.</source>
-            <translation>Zuletzt ist Ihr Reinvermögen um %@ gesunken, in den letzten %@ des Berichtszeitraums.</translation>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gesunken (Zeitraum: %@ am Ende des Berichtszeitraums).</translation>
         </message>
         <message>
             <source>More recently, your net worth has increased %@ over %@ of the reporting period.</source>
-            <translation>Zuletzt ist Ihr Reinvermögen um %@ gestiegen, in den letzten %@ des Berichtszeitraums.</translation>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gestiegen (Zeitraum: %@ am Ende des Berichtszeitraums).</translation>
         </message>
         <message>
             <source>More recently, your net worth has not changed at all.</source>
@@ -4566,7 +4578,7 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Over %d %@ your investments have generated %@ in income.</source>
-            <translation>In %d %@ haben Ihre Anlagen Erträge von %@ erbracht.</translation>
+            <translation>Zeitraum %d %@: Ihre Anlagen haben Erträge von %@ erbracht.</translation>
         </message>
         <message>
             <source>Overall Gain %@ %@</source>
@@ -4765,6 +4777,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die geplante Buchung „%1“ sollte einmal ausgeführt werden; die Anzahl der Wiederholungen wurde auf 1 gesetzt.</translation>
         </message>
         <message>
+            <source>Sec. Assets</source>
+            <translation>Wertp.-Vermögen</translation>
+        </message>
+        <message>
+            <source>Sec. Liabilities</source>
+            <translation>Wertp.-Verbindlichkeiten</translation>
+        </message>
+        <message>
             <source>Securities by Account</source>
             <translation>Wertpapiere nach Konto</translation>
         </message>
@@ -4785,6 +4805,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Das Wertpapier „%1“ wird in einem Konto mit anderer Währung verwendet. Legen Sie ein neues Wertpapier in der Währung %2 an.</translation>
         </message>
         <message>
+            <source>Security Assets - %@</source>
+            <translation>Wertpapiervermögen – %@</translation>
+        </message>
+        <message>
             <source>Security Income</source>
             <translation>Wertpapiererträge</translation>
         </message>
@@ -4795,6 +4819,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Security Liabilities</source>
             <translation>Wertpapierverbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>Security Liabilities - %@</source>
+            <translation>Wertpapierverbindlichkeiten – %@</translation>
         </message>
         <message>
             <source>Security Prices and Exchange Rates</source>
@@ -5010,11 +5038,11 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>The next expense is expected in %@.</source>
-            <translation>Die nächste Ausgabe wird in %@ erwartet.</translation>
+            <translation>Die nächste Ausgabe wird im %@ erwartet.</translation>
         </message>
         <message>
             <source>The next income is expected in %@.</source>
-            <translation>Die nächste Einnahme wird in %@ erwartet.</translation>
+            <translation>Die nächste Einnahme wird im %@ erwartet.</translation>
         </message>
         <message>
             <source>The password is kept in your keyring.</source>
@@ -5137,8 +5165,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Vermögen gesamt:</translation>
         </message>
         <message>
+            <source>Total Cash Assets - %@</source>
+            <translation>Barvermögen gesamt – %@</translation>
+        </message>
+        <message>
+            <source>Total Cash Liabilities - %@</source>
+            <translation>Barverbindlichkeiten gesamt – %@</translation>
+        </message>
+        <message>
             <source>Total Liabilities:</source>
             <translation>Verbindlichkeiten gesamt:</translation>
+        </message>
+        <message>
+            <source>Total Security Assets - %@</source>
+            <translation>Wertpapiervermögen gesamt – %@</translation>
+        </message>
+        <message>
+            <source>Total Security Liabilities - %@</source>
+            <translation>Wertpapierverbindlichkeiten gesamt – %@</translation>
         </message>
         <message>
             <source>Total expenses every %@ %@</source>
@@ -5334,19 +5378,19 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
-            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gesunken, innerhalb von %@.</translation>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gesunken (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your net worth has increased from %@ (on %@) to %@ (%@) over %@.</source>
-            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gestiegen, innerhalb von %@.</translation>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gestiegen (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your net worth has increased from %@ (on %@) to %@ over %@.</source>
-            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ gestiegen, innerhalb von %@.</translation>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ gestiegen (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your net worth has not changed over %@.</source>
-            <translation>Ihr Reinvermögen hat sich innerhalb von %@ nicht verändert.</translation>
+            <translation>Ihr Reinvermögen hat sich nicht verändert (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your report is ready</source>
