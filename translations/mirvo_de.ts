@@ -119,6 +119,10 @@
             <translation>Empfängeradresse hinzufügen</translation>
         </message>
         <message>
+            <source>Address Book</source>
+            <translation>Adressbuch</translation>
+        </message>
+        <message>
             <source>Address Book for Checks</source>
             <translation>Adressbuch für Schecks</translation>
         </message>
@@ -199,6 +203,10 @@
             <translation>Die Schecks konnten nicht in „%1“ geschrieben werden.</translation>
         </message>
         <message>
+            <source>The checks print without names and addresses from an address book.</source>
+            <translation>Die Schecks werden ohne Namen und Adressen aus einem Adressbuch gedruckt.</translation>
+        </message>
+        <message>
             <source>There are no checks to print.</source>
             <translation>Es gibt keine Schecks zum Drucken.</translation>
         </message>
@@ -234,12 +242,36 @@
             <source>vCard file:</source>
             <translation>vCard-Datei:</translation>
         </message>
+        <message>
+            <source>vCard files (*.vcf *.vcard);;All files (*)</source>
+            <translation>vCard-Dateien (*.vcf *.vcard);;Alle Dateien (*)</translation>
+        </message>
     </context>
     <context>
         <name>CheckView</name>
         <message>
+            <source>1/15/2008</source>
+            <translation>15.01.2008</translation>
+        </message>
+        <message>
+            <source>123.45</source>
+            <translation>123,45</translation>
+        </message>
+        <message>
+            <source>AUTHORIZED SIGNATURE</source>
+            <translation>UNTERSCHRIFT</translation>
+        </message>
+        <message>
             <source>One hundred twenty three and 45/100</source>
             <translation>Einhundertdreiundzwanzig und 45/100</translation>
+        </message>
+        <message>
+            <source>Some Bank
+12345 First St.
+Some City, VT 05346</source>
+            <translation>Musterbank
+Hauptstraße 1
+12345 Musterstadt</translation>
         </message>
         <message>
             <source>This is the memo</source>
@@ -248,6 +280,12 @@
         <message>
             <source>This is the payee and where it will go</source>
             <translation>Hier steht der Empfänger</translation>
+        </message>
+        <message>
+            <source>Your Name
+Address not in Address Book</source>
+            <translation>Ihr Name
+Adresse nicht im Adressbuch</translation>
         </message>
     </context>
     <context>
@@ -775,12 +813,12 @@
             <translation>Budgetiert</translation>
         </message>
         <message>
-            <source>Business Travel</source>
-            <translation>Geschäftsreisen</translation>
-        </message>
-        <message>
             <source>Business Income</source>
             <translation>Geschäftseinnahmen</translation>
+        </message>
+        <message>
+            <source>Business Travel</source>
+            <translation>Geschäftsreisen</translation>
         </message>
         <message>
             <source>Buy</source>
@@ -1363,12 +1401,12 @@
             <translation>Bearbeiten …</translation>
         </message>
         <message>
-            <source>Electricity</source>
-            <translation>Strom</translation>
-        </message>
-        <message>
             <source>Education</source>
             <translation>Bildung</translation>
+        </message>
+        <message>
+            <source>Electricity</source>
+            <translation>Strom</translation>
         </message>
         <message>
             <source>Empty %@ date</source>
@@ -2485,16 +2523,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Konto umbenennen</translation>
         </message>
         <message>
+            <source>Rent</source>
+            <translation>Miete</translation>
+        </message>
+        <message>
             <source>Rent on Business Property</source>
             <translation>Miete für Geschäftsräume</translation>
         </message>
         <message>
             <source>Repairs</source>
             <translation>Reparaturen</translation>
-        </message>
-        <message>
-            <source>Rent</source>
-            <translation>Miete</translation>
         </message>
         <message>
             <source>Repeat without end</source>
@@ -2545,12 +2583,12 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>PREIS/ANT.</translation>
         </message>
         <message>
-            <source>Sales</source>
-            <translation>Umsätze</translation>
-        </message>
-        <message>
             <source>Salary</source>
             <translation>Gehalt</translation>
+        </message>
+        <message>
+            <source>Sales</source>
+            <translation>Umsätze</translation>
         </message>
         <message>
             <source>Save</source>
@@ -2633,12 +2671,12 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verkauf zum Eröffnen</translation>
         </message>
         <message>
-            <source>Services</source>
-            <translation>Dienstleistungen</translation>
-        </message>
-        <message>
             <source>Service</source>
             <translation>Wartung</translation>
+        </message>
+        <message>
+            <source>Services</source>
+            <translation>Dienstleistungen</translation>
         </message>
         <message>
             <source>Set Password</source>
@@ -2833,12 +2871,12 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Steuerpflichtig</translation>
         </message>
         <message>
-            <source>Telephone</source>
-            <translation>Telefon</translation>
-        </message>
-        <message>
             <source>Taxes</source>
             <translation>Steuern</translation>
+        </message>
+        <message>
+            <source>Telephone</source>
+            <translation>Telefon</translation>
         </message>
         <message>
             <source>The %1 has no property "%2".</source>
@@ -3650,8 +3688,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ ist keine https-Adresse; die Adresse bleibt unverändert.</translation>
         </message>
         <message>
+            <source>"%1" was placed at the top level: it was inside itself.</source>
+            <translation>„%1“ wurde auf die oberste Ebene verschoben: Es lag in sich selbst.</translation>
+        </message>
+        <message>
             <source>% Gain</source>
             <translation>% Gewinn</translation>
+        </message>
+        <message>
+            <source>%1 could not be repaired: %2</source>
+            <translation>%1 konnte nicht repariert werden: %2</translation>
         </message>
         <message>
             <source>%1 files (*.%2)</source>
@@ -3706,8 +3752,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>%@ – Steuerbericht</translation>
         </message>
         <message>
+            <source>%@ Total</source>
+            <translation>%@ gesamt</translation>
+        </message>
+        <message>
+            <source>%@ as of %@</source>
+            <translation>%@ am %@</translation>
+        </message>
+        <message>
+            <source>%@ transaction types can not have a security.</source>
+            <translation>Buchungen der Art %@ können kein Wertpapier haben.</translation>
+        </message>
+        <message>
+            <source>(partial)</source>
+            <translation>(unvollständig)</translation>
+        </message>
+        <message>
             <source>*** Current Positions ***.</source>
             <translation>*** Aktuelle Positionen ***.</translation>
+        </message>
+        <message>
+            <source>A check marks a change Mirvo made while it updated your document. A warning marks something you should look at and correct where needed. Save keeps the list as a text file.</source>
+            <translation>Ein Häkchen kennzeichnet eine Änderung, die Mirvo beim Aktualisieren Ihres Dokuments vorgenommen hat. Eine Warnung kennzeichnet etwas, das Sie prüfen und bei Bedarf korrigieren sollten. „Sichern“ legt die Liste als Textdatei ab.</translation>
+        </message>
+        <message>
+            <source>Account "%1" was assigned "%2" (%3) as a currency.)</source>
+            <translation>Dem Konto „%1“ wurde die Währung „%2“ (%3) zugewiesen.</translation>
         </message>
         <message>
             <source>Account In Use</source>
@@ -3716,6 +3786,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Account Type</source>
             <translation>Kontoart</translation>
+        </message>
+        <message>
+            <source>Account name changed to "%1" (was "%2")</source>
+            <translation>Kontoname in „%1“ geändert (war „%2“)</translation>
         </message>
         <message>
             <source>Account name:</source>
@@ -3750,6 +3824,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Eine zusätzliche Zahlung hinzufügen</translation>
         </message>
         <message>
+            <source>Added split to balance a transfer.</source>
+            <translation>Aufteilung hinzugefügt, um eine Umbuchung auszugleichen.</translation>
+        </message>
+        <message>
+            <source>Added split to balance transfer with payee "%1".</source>
+            <translation>Aufteilung hinzugefügt, um die Umbuchung mit dem Empfänger „%1“ auszugleichen.</translation>
+        </message>
+        <message>
             <source>Additional payments:</source>
             <translation>Zusätzliche Zahlungen:</translation>
         </message>
@@ -3764,6 +3846,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Adjust amounts using transactions since %@</source>
             <translation>Beträge anhand der Buchungen seit %@ anpassen</translation>
+        </message>
+        <message>
+            <source>All of your accounts were used in budget "%1".  %2 budget items were removed.  All existing accounts will be used as the source for this budget.</source>
+            <translation>Im Budget „%1“ wurden alle Ihre Konten verwendet.  %2 Budgetposten wurden entfernt.  Alle vorhandenen Konten werden als Quelle für dieses Budget verwendet.</translation>
         </message>
         <message>
             <source>Also pays to</source>
@@ -3786,8 +3872,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Vermögensaufteilung</translation>
         </message>
         <message>
+            <source>Assets by Account Type</source>
+            <translation>Vermögen nach Kontoart</translation>
+        </message>
+        <message>
             <source>Balance Adjust</source>
             <translation>Saldoanpassung</translation>
+        </message>
+        <message>
+            <source>Balance Sheet as of %@</source>
+            <translation>Bilanz am %@</translation>
         </message>
         <message>
             <source>Beg. Mkt. Value</source>
@@ -3814,8 +3908,36 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kursgewinne</translation>
         </message>
         <message>
+            <source>Capital Gains Distribution Long</source>
+            <translation>Ausschüttung langfristiger Kursgewinne</translation>
+        </message>
+        <message>
+            <source>Capital Gains Distribution Short</source>
+            <translation>Ausschüttung kurzfristiger Kursgewinne</translation>
+        </message>
+        <message>
+            <source>Cash Assets</source>
+            <translation>Barvermögen</translation>
+        </message>
+        <message>
+            <source>Cash Assets - %@</source>
+            <translation>Barvermögen – %@</translation>
+        </message>
+        <message>
+            <source>Cash Liabilities</source>
+            <translation>Barverbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>Cash Liabilities - %@</source>
+            <translation>Barverbindlichkeiten – %@</translation>
+        </message>
+        <message>
             <source>Categories matching rules</source>
             <translation>Kategorien, die den Regeln entsprechen</translation>
+        </message>
+        <message>
+            <source>Category name changed to "%1" (was "%2")</source>
+            <translation>Kategoriename in „%1“ geändert (war „%2“)</translation>
         </message>
         <message>
             <source>Category/Account</source>
@@ -3824,6 +3946,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Change Since %@ %@</source>
             <translation>Veränderung seit %@ %@</translation>
+        </message>
+        <message>
+            <source>Change Since %@ %@ %@</source>
+            <translation>Veränderung seit %@ %@ %@</translation>
+        </message>
+        <message>
+            <source>Checking over database...</source>
+            <translation>Datenbank wird geprüft …</translation>
+        </message>
+        <message>
+            <source>Choose Image</source>
+            <translation>Bild auswählen</translation>
         </message>
         <message>
             <source>Choose a report type</source>
@@ -3882,12 +4016,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Einstand pro Anteil</translation>
         </message>
         <message>
+            <source>Couldn't update search criteria for smart account "%1".  The smart account was deleted.</source>
+            <translation>Die Suchkriterien des intelligenten Kontos „%1“ konnten nicht aktualisiert werden.  Das intelligente Konto wurde gelöscht.</translation>
+        </message>
+        <message>
+            <source>Couldn't update smart import rule criteria for "%1".</source>
+            <translation>Die Kriterien der Importregel „%1“ konnten nicht aktualisiert werden.</translation>
+        </message>
+        <message>
             <source>Currency</source>
             <translation>Währung</translation>
         </message>
         <message>
             <source>Date Range:</source>
             <translation>Zeitraum:</translation>
+        </message>
+        <message>
+            <source>Date for transaction with payee "%1" was set to %2, it was nil.</source>
+            <translation>Das Datum der Buchung mit dem Empfänger „%1“ fehlte und wurde auf %2 gesetzt.</translation>
         </message>
         <message>
             <source>Day</source>
@@ -3918,12 +4064,44 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verwaister Posten aus Konto/Kategorie %1 gelöscht. Der Betrag war %2.</translation>
         </message>
         <message>
+            <source>Document Upgrade</source>
+            <translation>Dokumentaktualisierung</translation>
+        </message>
+        <message>
+            <source>Document upgrade message log</source>
+            <translation>Meldungsprotokoll der Dokumentaktualisierung</translation>
+        </message>
+        <message>
             <source>Due:</source>
             <translation>Fällig:</translation>
         </message>
         <message>
+            <source>Duplicate currency codes. Currency with code "%1" changed to "%2".</source>
+            <translation>Doppelte Währungscodes. Der Code der Währung „%1“ wurde in „%2“ geändert.</translation>
+        </message>
+        <message>
+            <source>Duplicate currency names. Currency named "%1" changed to "%2".</source>
+            <translation>Doppelte Währungsnamen. Die Währung „%1“ wurde in „%2“ umbenannt.</translation>
+        </message>
+        <message>
+            <source>During this budget period you earned %@ more than you spent.</source>
+            <translation>In diesem Budgetzeitraum haben Sie %@ mehr eingenommen als ausgegeben.</translation>
+        </message>
+        <message>
+            <source>During this budget period you spent %@ more than you earned.</source>
+            <translation>In diesem Budgetzeitraum haben Sie %@ mehr ausgegeben als eingenommen.</translation>
+        </message>
+        <message>
             <source>During this budget period your expenses matched your income.</source>
             <translation>In diesem Budgetzeitraum entsprachen Ihre Ausgaben Ihren Einnahmen.</translation>
+        </message>
+        <message>
+            <source>During this same period your rate of wealth accumulation slowed by %@.</source>
+            <translation>Im selben Zeitraum ist Ihr Vermögenszuwachs um %@ langsamer geworden.</translation>
+        </message>
+        <message>
+            <source>During this same period, the rate at which you are accumulating wealth has increased by %@.  This is an ideal situation in which to be.</source>
+            <translation>Im selben Zeitraum ist Ihr Vermögenszuwachs um %@ schneller geworden.  Besser kann es kaum laufen.</translation>
         </message>
         <message>
             <source>End Mkt. Value</source>
@@ -3958,6 +4136,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Alle:</translation>
         </message>
         <message>
+            <source>Exchange rate changed to 1 (was %1) for "%2" on %3 in account/category "%4".</source>
+            <translation>Wechselkurs für „%2“ am %3 im Konto/in der Kategorie „%4“ auf 1 geändert (war %1).</translation>
+        </message>
+        <message>
             <source>Exclude checked categories</source>
             <translation>Markierte Kategorien ausschließen</translation>
         </message>
@@ -3970,6 +4152,10 @@ Diese Buchung ist zum Import markiert.</translation>
 %@</source>
             <translation>Ausgaben
 %@</translation>
+        </message>
+        <message>
+            <source>Explain</source>
+            <translation>Erklären</translation>
         </message>
         <message>
             <source>Export</source>
@@ -4008,6 +4194,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Seite an die Fensterbreite anpassen</translation>
         </message>
         <message>
+            <source>Found a line item associated with security "%1", but this line item's account had no currency. We will remove the security from it.</source>
+            <translation>Ein Posten mit dem Wertpapier „%1“ gehört zu einem Konto ohne Währung. Das Wertpapier wird aus dem Posten entfernt.</translation>
+        </message>
+        <message>
+            <source>Found a non-account line item associated with security "%1". We will remove the security from it.</source>
+            <translation>Ein Posten ohne Konto ist mit dem Wertpapier „%1“ verknüpft. Das Wertpapier wird aus dem Posten entfernt.</translation>
+        </message>
+        <message>
             <source>Frequency:</source>
             <translation>Häufigkeit:</translation>
         </message>
@@ -4032,6 +4226,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Zurück</translation>
         </message>
         <message>
+            <source>Group</source>
+            <translation>Gruppe</translation>
+        </message>
+        <message>
+            <source>Group account name changed to "%1" (was "%2")</source>
+            <translation>Name der Kontengruppe in „%1“ geändert (war „%2“)</translation>
+        </message>
+        <message>
+            <source>Held in %@</source>
+            <translation>Verwahrt in %@</translation>
+        </message>
+        <message>
             <source>Help on QIF date formats</source>
             <translation>Hilfe zu QIF-Datumsformaten</translation>
         </message>
@@ -4046,6 +4252,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Holdings in %@</source>
             <translation>Bestände in %@</translation>
+        </message>
+        <message>
+            <source>If you expand the date range Mirvo will tell you more information about your net worth.</source>
+            <translation>Wenn Sie den Zeitraum erweitern, sagt Ihnen Mirvo mehr über Ihr Reinvermögen.</translation>
+        </message>
+        <message>
+            <source>Images (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff)</source>
+            <translation>Bilder (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff)</translation>
         </message>
         <message>
             <source>Import All</source>
@@ -4091,6 +4305,10 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
         <message>
             <source>Investment Summary</source>
+            <translation>Anlageübersicht</translation>
+        </message>
+        <message>
+            <source>Investment Summary Report</source>
             <translation>Anlageübersicht</translation>
         </message>
         <message>
@@ -4174,6 +4392,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Differenz einer aufgeteilten Buchung über die Registerzeile ausgleichen</translation>
         </message>
         <message>
+            <source>Liabilities</source>
+            <translation>Verbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>Liabilities by Account Type</source>
+            <translation>Verbindlichkeiten nach Kontoart</translation>
+        </message>
+        <message>
             <source>Lists</source>
             <translation>Listen</translation>
         </message>
@@ -4218,12 +4444,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Mirvo wird ohne Onlineadressen ausgeliefert. Geben Sie die Adressen der Dienste ein, die Sie nutzen; ein leeres Feld schaltet den jeweiligen Dienst ab.</translation>
         </message>
         <message>
+            <source>Mirvo estimated the minimum payment for loans, but you should set it according to your loan documents.</source>
+            <translation>Mirvo hat die Mindestrate der Darlehen geschätzt; legen Sie sie nach Ihren Darlehensunterlagen fest.</translation>
+        </message>
+        <message>
+            <source>Mirvo made these changes while it updated your document. Items marked with a warning need your attention.</source>
+            <translation>Mirvo hat beim Aktualisieren Ihres Dokuments diese Änderungen vorgenommen. Mit einer Warnung markierte Einträge erfordern Ihre Aufmerksamkeit.</translation>
+        </message>
+        <message>
             <source>Month</source>
             <translation>Monat</translation>
         </message>
         <message>
             <source>Monthly</source>
             <translation>Monatlich</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has decreased %@ over %@ of the reporting period.</source>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gesunken (Zeitraum: %@ am Ende des Berichtszeitraums).</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has increased %@ over %@ of the reporting period.</source>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gestiegen (Zeitraum: %@ am Ende des Berichtszeitraums).</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has not changed at all.</source>
+            <translation>Zuletzt hat sich Ihr Reinvermögen überhaupt nicht verändert.</translation>
         </message>
         <message>
             <source>Mortgage Int</source>
@@ -4264,6 +4510,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Net Worth</source>
             <translation>Reinvermögen</translation>
+        </message>
+        <message>
+            <source>Net Worth - Balance Sheet Report</source>
+            <translation>Vermögen – Bilanzbericht</translation>
+        </message>
+        <message>
+            <source>Net Worth Report</source>
+            <translation>Vermögensbericht</translation>
+        </message>
+        <message>
+            <source>Net Worth for %d %@</source>
+            <translation>Reinvermögen für %d %@</translation>
         </message>
         <message>
             <source>Net Worth:</source>
@@ -4318,6 +4576,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Keine Daten</translation>
         </message>
         <message>
+            <source>No Liabilities</source>
+            <translation>Keine Verbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>No Recent Change</source>
+            <translation>Keine Veränderung in letzter Zeit</translation>
+        </message>
+        <message>
+            <source>No Security</source>
+            <translation>Kein Wertpapier</translation>
+        </message>
+        <message>
             <source>No calculator was found on this computer.</source>
             <translation>Auf diesem Computer wurde kein Taschenrechner gefunden.</translation>
         </message>
@@ -4328,6 +4598,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>No exchange rate is known for %1.</source>
             <translation>Für %1 ist kein Wechselkurs bekannt.</translation>
+        </message>
+        <message>
+            <source>No gain or loss</source>
+            <translation>Weder Gewinn noch Verlust</translation>
         </message>
         <message>
             <source>No payee</source>
@@ -4358,6 +4632,18 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Notizen</translation>
         </message>
         <message>
+            <source>Of your remaining investments you have a gain of %@.</source>
+            <translation>Bei Ihren übrigen Anlagen haben Sie einen Gewinn von %@.</translation>
+        </message>
+        <message>
+            <source>Of your remaining investments you have a loss of %@.</source>
+            <translation>Bei Ihren übrigen Anlagen haben Sie einen Verlust von %@.</translation>
+        </message>
+        <message>
+            <source>On %1 in account "%2" you sold more shares than you own of "%3".  You should correct this.</source>
+            <translation>Am %1 haben Sie im Konto „%2“ mehr Anteile von „%3“ verkauft, als Sie besitzen.  Bitte korrigieren Sie das.</translation>
+        </message>
+        <message>
             <source>Online Preferences</source>
             <translation>Online-Einstellungen</translation>
         </message>
@@ -4376,6 +4662,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Open the security on the research site chosen in Preferences</source>
             <translation>Das Wertpapier auf der in den Einstellungen gewählten Recherche-Website öffnen</translation>
+        </message>
+        <message>
+            <source>Over %d %@ your investments have generated %@ in income.</source>
+            <translation>Zeitraum %d %@: Ihre Anlagen haben Erträge von %@ erbracht.</translation>
+        </message>
+        <message>
+            <source>Overall Gain %@ %@</source>
+            <translation>Gesamtgewinn %@ %@</translation>
         </message>
         <message>
             <source>Overall Loss %@ %@</source>
@@ -4474,6 +4768,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Realisierte Gewinne</translation>
         </message>
         <message>
+            <source>Realized Short &amp; Long Term Capital Gains</source>
+            <translation>Realisierte kurz- und langfristige Kursgewinne</translation>
+        </message>
+        <message>
             <source>Received</source>
             <translation>Erhalten</translation>
         </message>
@@ -4510,6 +4808,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Berichtsname:</translation>
         </message>
         <message>
+            <source>Report date ranges are handled differently in Mirvo 4.  The start dates of your reports were estimated; you should verify and adjust them accordingly.</source>
+            <translation>Mirvo 4 behandelt die Zeiträume von Berichten anders.  Die Anfangsdaten Ihrer Berichte wurden geschätzt; prüfen Sie sie und passen Sie sie bei Bedarf an.</translation>
+        </message>
+        <message>
             <source>Research</source>
             <translation>Recherche</translation>
         </message>
@@ -4534,24 +4836,100 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Alle Geldbewegungen dieses Budgets zurücksetzen?</translation>
         </message>
         <message>
+            <source>Return of Capital</source>
+            <translation>Kapitalrückzahlung</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI)</source>
+            <translation>Rendite (ROI)</translation>
+        </message>
+        <message>
+            <source>Rich Text (*.rtf)</source>
+            <translation>Rich Text (*.rtf)</translation>
+        </message>
+        <message>
             <source>S Gain</source>
             <translation>Gewinn kfr.</translation>
+        </message>
+        <message>
+            <source>Save...</source>
+            <translation>Sichern …</translation>
         </message>
         <message>
             <source>Save…</source>
             <translation>Sichern…</translation>
         </message>
         <message>
+            <source>Scheduled transaction "%1" repeat option was once, changed number of times it repeats to 1.</source>
+            <translation>Die geplante Buchung „%1“ sollte einmal ausgeführt werden; die Anzahl der Wiederholungen wurde auf 1 gesetzt.</translation>
+        </message>
+        <message>
+            <source>Sec. Assets</source>
+            <translation>Wertp.-Vermögen</translation>
+        </message>
+        <message>
+            <source>Sec. Liabilities</source>
+            <translation>Wertp.-Verbindlichkeiten</translation>
+        </message>
+        <message>
             <source>Securities by Account</source>
             <translation>Wertpapiere nach Konto</translation>
+        </message>
+        <message>
+            <source>Securities by Risk</source>
+            <translation>Wertpapiere nach Risiko</translation>
+        </message>
+        <message>
+            <source>Securities by Type</source>
+            <translation>Wertpapiere nach Art</translation>
+        </message>
+        <message>
+            <source>Securities with duplicate symbols (%1) found. They will be merged.</source>
+            <translation>Wertpapiere mit gleichem Symbol (%1) gefunden. Sie werden zusammengeführt.</translation>
+        </message>
+        <message>
+            <source>Security "%1" is in use with an account with a different currency. You should a make new security using currency %2.</source>
+            <translation>Das Wertpapier „%1“ wird in einem Konto mit anderer Währung verwendet. Legen Sie ein neues Wertpapier in der Währung %2 an.</translation>
+        </message>
+        <message>
+            <source>Security Assets - %@</source>
+            <translation>Wertpapiervermögen – %@</translation>
+        </message>
+        <message>
+            <source>Security Income</source>
+            <translation>Wertpapiererträge</translation>
+        </message>
+        <message>
+            <source>Security Income Detail %@ - %@</source>
+            <translation>Wertpapiererträge im Detail %@ – %@</translation>
+        </message>
+        <message>
+            <source>Security Liabilities</source>
+            <translation>Wertpapierverbindlichkeiten</translation>
+        </message>
+        <message>
+            <source>Security Liabilities - %@</source>
+            <translation>Wertpapierverbindlichkeiten – %@</translation>
         </message>
         <message>
             <source>Security Prices and Exchange Rates</source>
             <translation>Wertpapierkurse und Wechselkurse</translation>
         </message>
         <message>
+            <source>Security info deleted from transaction "%1" on %2  in account/category "%3". Security line items have to be in an investment account.</source>
+            <translation>Die Wertpapierangaben der Buchung „%1“ vom %2  im Konto/in der Kategorie „%3“ wurden gelöscht. Wertpapierposten müssen in einem Anlagekonto stehen.</translation>
+        </message>
+        <message>
             <source>Select All</source>
             <translation>Alles auswählen</translation>
+        </message>
+        <message>
+            <source>Set transaction's currency to default currency: %1 (%2). None of the transaction's line items had an account with a currency.</source>
+            <translation>Die Währung der Buchung wurde auf die Standardwährung %1 (%2) gesetzt. Keiner ihrer Posten gehörte zu einem Konto mit Währung.</translation>
+        </message>
+        <message>
+            <source>Share Adjustment</source>
+            <translation>Anteilskorrektur</translation>
         </message>
         <message>
             <source>Shares</source>
@@ -4572,6 +4950,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Skip %1</source>
             <translation>%1 überspringen</translation>
+        </message>
+        <message>
+            <source>Smart account name changed to "%1" (was "%2")</source>
+            <translation>Name des intelligenten Kontos in „%1“ geändert (war „%2“)</translation>
         </message>
         <message>
             <source>Smart fill rule for "%1" compared with the unknown operator "%2"; that comparison was left out.</source>
@@ -4626,8 +5008,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Steuerpflichtige Kategorien</translation>
         </message>
         <message>
+            <source>Text (*.txt)</source>
+            <translation>Text (*.txt)</translation>
+        </message>
+        <message>
             <source>The Budget Could Not Be Made</source>
             <translation>Das Budget konnte nicht erstellt werden</translation>
+        </message>
+        <message>
+            <source>The account "%1"</source>
+            <translation>Das Konto „%1“</translation>
         </message>
         <message>
             <source>The account could not be made.</source>
@@ -4682,6 +5072,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Der Taschenrechner konnte nicht gestartet werden.</translation>
         </message>
         <message>
+            <source>The category "%1"</source>
+            <translation>Die Kategorie „%1“</translation>
+        </message>
+        <message>
             <source>The conversion was cancelled.</source>
             <translation>Die Umwandlung wurde abgebrochen.</translation>
         </message>
@@ -4726,12 +5120,36 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Der Schlüsselbund hat das Passwort nicht angenommen; es wurde nicht abgelegt.</translation>
         </message>
         <message>
+            <source>The log could not be saved to "%1": %2</source>
+            <translation>Das Protokoll konnte nicht unter „%1“ gesichert werden: %2</translation>
+        </message>
+        <message>
+            <source>The next expense is expected in %@.</source>
+            <translation>Die nächste Ausgabe wird im %@ erwartet.</translation>
+        </message>
+        <message>
+            <source>The next income is expected in %@.</source>
+            <translation>Die nächste Einnahme wird im %@ erwartet.</translation>
+        </message>
+        <message>
             <source>The password is kept in your keyring.</source>
             <translation>Das Passwort wird in Ihrem Schlüsselbund abgelegt.</translation>
         </message>
         <message>
+            <source>The report could not be created</source>
+            <translation>Der Bericht konnte nicht erstellt werden</translation>
+        </message>
+        <message>
+            <source>The transaction on %1 with payee "%2"</source>
+            <translation>Die Buchung vom %1 mit dem Empfänger „%2“</translation>
+        </message>
+        <message>
             <source>The value “%1” is not an amount.</source>
             <translation>Der Wert „%1“ ist kein Betrag.</translation>
+        </message>
+        <message>
+            <source>The variable interest rate for your loan to "%1" should be updated.</source>
+            <translation>Der variable Zinssatz Ihres Darlehens bei „%1“ sollte aktualisiert werden.</translation>
         </message>
         <message>
             <source>There are %d days left in the budget period.</source>
@@ -4770,6 +5188,26 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Ausgaben dieses Jahres</translation>
         </message>
         <message>
+            <source>This budget period has not started.</source>
+            <translation>Dieser Budgetzeitraum hat noch nicht begonnen.</translation>
+        </message>
+        <message>
+            <source>This budget period is over.</source>
+            <translation>Dieser Budgetzeitraum ist vorbei.</translation>
+        </message>
+        <message>
+            <source>This income is expected</source>
+            <translation>Eingenommen wird</translation>
+        </message>
+        <message>
+            <source>This is paid</source>
+            <translation>Gezahlt wird</translation>
+        </message>
+        <message>
+            <source>This report shows a chart of your net worth for %d %@, as well as a balance sheet for %@.  The net worth chart allows you to see trends in your accumulation or loss of wealth.  The balance sheet shows your assets and liabilities, subdivided into cash and security values.</source>
+            <translation>Dieser Bericht zeigt ein Diagramm Ihres Reinvermögens für %d %@ und eine Bilanz am %@.  Am Diagramm sehen Sie, wie Ihr Vermögen wächst oder schrumpft.  Die Bilanz zeigt Ihr Vermögen und Ihre Verbindlichkeiten, aufgeteilt in Bargeld und Wertpapiere.</translation>
+        </message>
+        <message>
             <source>Through:</source>
             <translation>Bis:</translation>
         </message>
@@ -4806,12 +5244,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Nach: Geldvorrat</translation>
         </message>
         <message>
+            <source>Total - %@</source>
+            <translation>Gesamt – %@</translation>
+        </message>
+        <message>
             <source>Total Assets:</source>
             <translation>Vermögen gesamt:</translation>
         </message>
         <message>
+            <source>Total Cash Assets - %@</source>
+            <translation>Barvermögen gesamt – %@</translation>
+        </message>
+        <message>
+            <source>Total Cash Liabilities - %@</source>
+            <translation>Barverbindlichkeiten gesamt – %@</translation>
+        </message>
+        <message>
             <source>Total Liabilities:</source>
             <translation>Verbindlichkeiten gesamt:</translation>
+        </message>
+        <message>
+            <source>Total Security Assets - %@</source>
+            <translation>Wertpapiervermögen gesamt – %@</translation>
+        </message>
+        <message>
+            <source>Total Security Liabilities - %@</source>
+            <translation>Wertpapierverbindlichkeiten gesamt – %@</translation>
         </message>
         <message>
             <source>Total expenses every %@ %@</source>
@@ -4832,6 +5290,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Total payment:</source>
             <translation>Gesamtrate:</translation>
+        </message>
+        <message>
+            <source>Transaction on %1 with payee "%2" had invalid security info. The security info was removed.</source>
+            <translation>Die Buchung vom %1 mit dem Empfänger „%2“ hatte ungültige Wertpapierangaben. Die Wertpapierangaben wurden entfernt.</translation>
         </message>
         <message>
             <source>Try an amount above zero.</source>
@@ -4858,6 +5320,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Nicht kategorisierte Ausgaben</translation>
         </message>
         <message>
+            <source>Uncategorized Transactions</source>
+            <translation>Nicht kategorisierte Buchungen</translation>
+        </message>
+        <message>
             <source>Undo %1</source>
             <translation>%1 widerrufen</translation>
         </message>
@@ -4868,6 +5334,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Upcoming</source>
             <translation>Anstehend</translation>
+        </message>
+        <message>
+            <source>Updating data from previous version of Mirvo...</source>
+            <translation>Daten aus der früheren Version von Mirvo werden aktualisiert …</translation>
         </message>
         <message>
             <source>Used to transfer tax-related information to programs like TurboTax(c).</source>
@@ -4884,6 +5354,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Variable rate</source>
             <translation>Variabler Zinssatz</translation>
+        </message>
+        <message>
+            <source>Warning, during this same period the rate at which you are losing wealth has increased by %@.</source>
+            <translation>Achtung: Im selben Zeitraum ist Ihr Vermögensverlust um %@ schneller geworden.</translation>
         </message>
         <message>
             <source>Week</source>
@@ -4930,24 +5404,80 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Jährlich</translation>
         </message>
         <message>
+            <source>You also realized a gain of %@.</source>
+            <translation>Außerdem haben Sie einen Gewinn von %@ realisiert.</translation>
+        </message>
+        <message>
+            <source>You also realized a loss of %@.</source>
+            <translation>Außerdem haben Sie einen Verlust von %@ realisiert.</translation>
+        </message>
+        <message>
+            <source>You are accumulating wealth at the same rate.</source>
+            <translation>Ihr Vermögen wächst so schnell wie zuvor.</translation>
+        </message>
+        <message>
+            <source>You are losing wealth at the same rate.</source>
+            <translation>Ihr Vermögen schrumpft so schnell wie zuvor.</translation>
+        </message>
+        <message>
+            <source>You budgeted %@ for expenses, and spent %@. You were over budget by %@.</source>
+            <translation>Sie haben %@ für Ausgaben eingeplant und %@ ausgegeben. Sie haben das Budget um %@ überschritten.</translation>
+        </message>
+        <message>
+            <source>You budgeted %@ for expenses, and spent %@. You were right on target.</source>
+            <translation>Sie haben %@ für Ausgaben eingeplant und %@ ausgegeben. Sie lagen genau im Plan.</translation>
+        </message>
+        <message>
             <source>You budgeted %@ for expenses, and spent %@. You were under budget by %@.</source>
             <translation>Sie haben %@ für Ausgaben eingeplant und %@ ausgegeben. Sie lagen %@ unter dem Budget.</translation>
+        </message>
+        <message>
+            <source>You budgeted %@ for income, and received %@. You had an extra %@ in income.</source>
+            <translation>Sie haben %@ an Einnahmen eingeplant und %@ erhalten. Sie hatten %@ an zusätzlichen Einnahmen.</translation>
         </message>
         <message>
             <source>You budgeted %@ for income, and received %@. You missed your budgeted income by %@.</source>
             <translation>Sie haben %@ an Einnahmen eingeplant und %@ erhalten. Ihnen fehlen %@ zu den geplanten Einnahmen.</translation>
         </message>
         <message>
+            <source>You budgeted %@ for income, and received %@. You were right on target.</source>
+            <translation>Sie haben %@ an Einnahmen eingeplant und %@ erhalten. Sie lagen genau im Plan.</translation>
+        </message>
+        <message>
             <source>You can undo this with Edit &gt; Undo.</source>
             <translation>Sie können dies mit „Bearbeiten &gt; Widerrufen“ rückgängig machen.</translation>
+        </message>
+        <message>
+            <source>You do not have any realized gains.</source>
+            <translation>Sie haben keine realisierten Gewinne.</translation>
         </message>
         <message>
             <source>You hold %1 %2 worth %3.</source>
             <translation>Sie halten %1 %2 im Wert von %3.</translation>
         </message>
         <message>
+            <source>You need to setup syncing again if you are using Mirvo Mobile on an iOS device.</source>
+            <translation>Wenn Sie Mirvo Mobile auf einem iOS-Gerät verwenden, müssen Sie die Synchronisierung neu einrichten.</translation>
+        </message>
+        <message>
             <source>Your Budget Is Ready</source>
             <translation>Ihr Budget ist fertig</translation>
+        </message>
+        <message>
+            <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gesunken (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has increased from %@ (on %@) to %@ (%@) over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gestiegen (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has increased from %@ (on %@) to %@ over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ gestiegen (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has not changed over %@.</source>
+            <translation>Ihr Reinvermögen hat sich nicht verändert (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your report is ready</source>
@@ -4996,6 +5526,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>months</source>
             <translation>Monate</translation>
+        </message>
+        <message>
+            <source>no payee</source>
+            <translation>kein Empfänger</translation>
+        </message>
+        <message>
+            <source>old ex. rate was %1</source>
+            <translation>alter Wechselkurs war %1</translation>
         </message>
         <message>
             <source>quarters</source>
@@ -5739,6 +6277,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>is not</source>
             <translation>ist nicht</translation>
+        </message>
+        <message>
+            <source>matches</source>
+            <translation>entspricht dem Muster</translation>
         </message>
         <message>
             <source>of the following are true</source>
@@ -6619,6 +7161,22 @@ Diese Buchung ist zum Import markiert.</translation>
     <context>
         <name>QVTNewAccountOFXSetupViewController</name>
         <message>
+            <source>
+
+Cryptic error code %d.</source>
+            <translation>
+
+Fehlercode %d.</translation>
+        </message>
+        <message>
+            <source>Account Not Found</source>
+            <translation>Konto nicht gefunden</translation>
+        </message>
+        <message>
+            <source>Active</source>
+            <translation>Aktiv</translation>
+        </message>
+        <message>
             <source>Continue</source>
             <translation>Fortfahren</translation>
         </message>
@@ -6627,8 +7185,56 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Geben Sie den Benutzernamen und das Passwort ein, die Sie von Ihrem Finanzinstitut für das direkte Laden erhalten haben.</translation>
         </message>
         <message>
+            <source>Error Occurred</source>
+            <translation>Ein Fehler ist aufgetreten</translation>
+        </message>
+        <message>
+            <source>Mirvo could not signon to %@.  </source>
+            <translation>Mirvo konnte sich nicht bei %@ anmelden.  </translation>
+        </message>
+        <message>
+            <source>Mirvo encountered an error when talking to %@.  </source>
+            <translation>Bei der Verbindung mit %@ ist in Mirvo ein Fehler aufgetreten.  </translation>
+        </message>
+        <message>
+            <source>Mirvo encountered an error when talking to %@. The account could not be found.  Please check the account number and try again.
+
+Cryptic error code %d.</source>
+            <translation>Bei der Verbindung mit %@ ist in Mirvo ein Fehler aufgetreten. Das Konto wurde nicht gefunden.  Prüfen Sie die Kontonummer und versuchen Sie es erneut.
+
+Fehlercode %d.</translation>
+        </message>
+        <message>
+            <source>Mirvo encountered an unknown error with the server.</source>
+            <translation>Mirvo ist auf einen unbekannten Fehler des Servers gestoßen.</translation>
+        </message>
+        <message>
+            <source>Password Changed Successfully</source>
+            <translation>Passwort erfolgreich geändert</translation>
+        </message>
+        <message>
+            <source>Server said, </source>
+            <translation>Meldung des Servers: </translation>
+        </message>
+        <message>
             <source>Sign on to %1</source>
             <translation>Bei %1 anmelden</translation>
+        </message>
+        <message>
+            <source>Signon Error</source>
+            <translation>Anmeldefehler</translation>
+        </message>
+        <message>
+            <source>Unknown Error</source>
+            <translation>Unbekannter Fehler</translation>
+        </message>
+        <message>
+            <source>You have tried too many invalid passwords or PINs for this account. Please contact the bank ask them to reset your password.</source>
+            <translation>Für dieses Konto wurden zu oft ungültige Passwörter oder PINs eingegeben. Bitten Sie Ihre Bank, Ihr Passwort zurückzusetzen.</translation>
+        </message>
+        <message>
+            <source>Your financial institution could not change your password.</source>
+            <translation>Ihr Kreditinstitut konnte Ihr Passwort nicht ändern.</translation>
         </message>
     </context>
     <context>
@@ -7111,12 +7717,32 @@ Diese Buchung ist zum Import markiert.</translation>
     <context>
         <name>QVTOFXSetupController</name>
         <message>
+            <source>
+
+Cryptic error code %1.</source>
+            <translation>
+
+Fehlercode %1.</translation>
+        </message>
+        <message>
+            <source>
+
+Server said, </source>
+            <translation>
+
+Meldung des Servers: </translation>
+        </message>
+        <message>
             <source>%1 of %2 bank lists downloading</source>
             <translation>%1 von %2 Banklisten werden geladen</translation>
         </message>
         <message>
             <source>Account #</source>
             <translation>Kontonr.</translation>
+        </message>
+        <message>
+            <source>Account Not Found</source>
+            <translation>Konto nicht gefunden</translation>
         </message>
         <message>
             <source>Card #</source>
@@ -7131,12 +7757,44 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verbindung fehlgeschlagen</translation>
         </message>
         <message>
+            <source>Error Occurred</source>
+            <translation>Ein Fehler ist aufgetreten</translation>
+        </message>
+        <message>
             <source>Getting Financial Institutions</source>
             <translation>Finanzinstitute werden abgerufen</translation>
         </message>
         <message>
+            <source>Mirvo could not signon to %1.  </source>
+            <translation>Mirvo konnte sich nicht bei %1 anmelden.  </translation>
+        </message>
+        <message>
+            <source>Mirvo encountered an error when talking to %1.  </source>
+            <translation>Bei der Verbindung mit %1 ist in Mirvo ein Fehler aufgetreten.  </translation>
+        </message>
+        <message>
+            <source>Mirvo encountered an error when talking to %1. The account could not be found.  Please check the account number and try again.
+
+Cryptic error code %2.</source>
+            <translation>Bei der Verbindung mit %1 ist in Mirvo ein Fehler aufgetreten. Das Konto wurde nicht gefunden.  Prüfen Sie die Kontonummer und versuchen Sie es erneut.
+
+Fehlercode %2.</translation>
+        </message>
+        <message>
+            <source>Password Changed Successfully</source>
+            <translation>Passwort erfolgreich geändert</translation>
+        </message>
+        <message>
             <source>Passwords Do Not Match</source>
             <translation>Passwörter stimmen nicht überein</translation>
+        </message>
+        <message>
+            <source>Please make sure your username and password are correct.  The username may be your SS# or an account # or something assigned to you by your financial institution. Your password might be the same as a password you use to log into your bank's website or it may be assigned to you.</source>
+            <translation>Prüfen Sie, ob Benutzername und Passwort stimmen.  Der Benutzername kann Ihre Kundennummer, eine Kontonummer oder eine andere Kennung sein, die Ihr Kreditinstitut Ihnen zugeteilt hat. Das Passwort kann dasselbe sein, mit dem Sie sich auf der Website Ihrer Bank anmelden, oder es wurde Ihnen zugeteilt.</translation>
+        </message>
+        <message>
+            <source>Signon Error</source>
+            <translation>Anmeldefehler</translation>
         </message>
         <message>
             <source>The bank you selected is probably not supported.  You can continue trying to setup online account access, but it might not work.  We hope to support more banks in the future.</source>
@@ -7145,6 +7803,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The passwords you entered are not the same. Please try entering them again.</source>
             <translation>Die eingegebenen Passwörter stimmen nicht überein. Bitte geben Sie sie erneut ein.</translation>
+        </message>
+        <message>
+            <source>Unknown</source>
+            <translation>Unbekannt</translation>
         </message>
         <message>
             <source>Unsupported Bank</source>
@@ -7370,6 +8032,41 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>There is no calendar yet: choose or make a calendar folder in Preferences.</source>
             <translation>Es gibt noch keinen Kalender: Wählen oder erstellen Sie in den Einstellungen einen Kalenderordner.</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTScheduleMatchTemplateEditor</name>
+        <message>
+            <source>A schedule repeats every 1 or more intervals.</source>
+            <translation>Eine geplante Buchung wiederholt sich frühestens nach 1 Intervall.</translation>
+        </message>
+        <message>
+            <source>That is not an interval a schedule repeats by.</source>
+            <translation>Nach diesem Intervall kann sich eine geplante Buchung nicht wiederholen.</translation>
+        </message>
+        <message>
+            <source>The number of postings cannot be negative.</source>
+            <translation>Die Anzahl der Buchungen darf nicht negativ sein.</translation>
+        </message>
+        <message>
+            <source>The schedule needs a date.</source>
+            <translation>Die geplante Buchung braucht ein Datum.</translation>
+        </message>
+        <message>
+            <source>The schedule needs an open account to post into.</source>
+            <translation>Die geplante Buchung braucht ein offenes Konto, in das sie gebucht wird.</translation>
+        </message>
+        <message>
+            <source>There is no calendar to add the event to.</source>
+            <translation>Es gibt keinen Kalender, in den der Termin eingetragen werden kann.</translation>
+        </message>
+        <message>
+            <source>There is no such calendar.</source>
+            <translation>Diesen Kalender gibt es nicht.</translation>
+        </message>
+        <message>
+            <source>There is no such schedule.</source>
+            <translation>Diese geplante Buchung gibt es nicht.</translation>
         </message>
     </context>
     <context>
@@ -8194,6 +8891,21 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         <message>
             <source>Too many redirects occurred.</source>
             <translation>Es gab zu viele Weiterleitungen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WrittenValues</name>
+        <message>
+            <source>%1 %2 and %3/100</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Hundred</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Zero</source>
+            <translation type="unfinished" />
         </message>
     </context>
     <context>

@@ -9,6 +9,7 @@
 #include "WalkCommandTable.h"
 #include "WalkHarness.h"
 
+#include "QVTReportMultiPageView.h"
 #include "QVTResponder.h"
 #include "completion/QVTAutoCompleteTextView.h"
 #include "QVTTransactionTemplateEditorView.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +41,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -1114,4 +1119,234 @@ TEST(WalkGermanTest, ANewDocumentItsReportEditorAndATemplateWithSplitsReadInGerm
         QStringLiteral("WalkGermanTest.DISABLED_ANewDocumentItsReportEditorAndATemplateWithSplitsInGerman"),
         germanSession()))
         << "the new document, its report editor or the template list showed English (above)";
+}
+
+// --- an older document's upgrade and a net-worth report, in German -------------------
+
+namespace walkgerman {
+
+// The lines a report's pages show, as poppler reads them from the pages
+// printed to a PDF (the pages are painted: no widget holds their texts).
+QStringList printedReportLines(QWidget *window, const QString &name)
+{
+    QVTReportMultiPageView *pages = nullptr;
+    for (auto *each : window->findChildren<QVTReportMultiPageView *>())
+        if (each->isVisible())
+            pages = each;
+    if (!pages)
+        return {};
+    const QString pdf = QDir(homePath()).filePath(name + QStringLiteral(".pdf"));
+    {
+        QPdfWriter writer(pdf);
+        mirvo::Error error;
+        if (!pages->printToDevice(writer, &error)) {
+            ADD_FAILURE() << "the report does not print: " << error.localizedDescription().toStdString();
+            return {};
+        }
+    }
+    QProcess poppler;
+    poppler.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!poppler.waitForFinished(20000) || poppler.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext did not read " << pdf.toStdString();
+        return {};
+    }
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(poppler.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+// A document of an earlier version: a checking account with a payment and a
+// savings account without a currency, which the upgrade gives one (and says so).
+bool writeOlderDocument(const QString &path)
+{
+    const auto object = [](const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const char *ref = nullptr) {
+        QJsonObject made{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}};
+        if (!to.isEmpty())
+            made.insert(QStringLiteral("to"), to);
+        if (ref)
+            made.insert(QStringLiteral("ref"), QString::fromLatin1(ref));
+        return made;
+    };
+    const QJsonArray objects{
+        object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, "usd"),
+        object("PrimaryAccount", {{"name", "Girokonto"}, {"fullName", "Girokonto"}, {"type", 0}}, {{"currency", "usd"}}, "chk"),
+        object("PrimaryAccount", {{"name", "Sparbuch"}, {"fullName", "Sparbuch"}, {"type", 1}}),
+        object("Category", {{"name", "Lebensmittel"}, {"fullName", "Lebensmittel"}}, {}, "food"),
+        object("Transaction", {{"title", "Markt"}, {"date", "2020-01-02T12:00:00Z"}}, {{"currency", "usd"}}, "t0"),
+        object("LineItem", {{"amount", "-12.50"}}, {{"transaction", "t0"}, {"account", "chk"}}),
+        object("LineItem", {{"amount", "12.50"}}, {{"transaction", "t0"}, {"account", "food"}})};
+    const QJsonObject written = askProbe(QJsonObject{{QStringLiteral("op"), QStringLiteral("legacy.writeStore")},
+                                                     {QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}});
+    EXPECT_TRUE(written.value(QStringLiteral("ok")).toBool()) << QJsonDocument(written).toJson().toStdString();
+    return written.value(QStringLiteral("ok")).toBool();
+}
+
+} // namespace walkgerman
+
+TEST(WalkGermanTest, DISABLED_AnOlderDocumentsUpgradeAndANetWorthReportInGerman)
+{
+    ASSERT_EQ(QLocale::system().language(), QLocale::German) << "the case runs in a German locale";
+    const Catalogue catalogue;
+    ASSERT_TRUE(catalogue.read());
+    QSet<QString> own = ownWords();
+    for (const char *word : {"Girokonto", "Sparbuch", "Lebensmittel", "Markt", "Umgewandelt", "Meine", "Finanzen"})
+        own.insert(QString::fromUtf8(word).toLower());
+    GermanReader reader(catalogue, own);
+    const auto german = [&catalogue](const char *english) {
+        const QStringList all = catalogue.germanOf(QString::fromUtf8(english));
+        return all.isEmpty() ? QString::fromUtf8(english) : all.first();
+    };
+    const auto shownLabels = [](QWidget *in) {
+        QStringList texts;
+        for (QLabel *label : in->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << readable(label->text());
+        return texts;
+    };
+
+    // The older document, opened as a person opens it: it becomes a new one.
+    const QString older = QDir(homePath()).filePath(QStringLiteral("Documents/Alt.mirvo"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(older).path()));
+    ASSERT_TRUE(writeOlderDocument(older));
+    Walk walk(QStringLiteral("german-upgrade"));
+    walk.start({older});
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant) << "an older document starts the new-document assistant";
+    pause(200);
+    reader.readWindow(QStringLiteral("upgrade save location"), assistant);
+    const QString converted = QDir(homePath()).filePath(QStringLiteral("Documents/Umgewandelt.mirvo"));
+    {
+        WindowWatch save(german("Save New Document"),
+                         [&converted](QWidget *dialog) { typePathAndReturn(qobject_cast<QFileDialog *>(dialog), converted); });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    // The converted document takes the untitled one's place: its window, and the sheet, are found again.
+    const auto finishedStep = [&assistant] {
+        for (QWidget *shown : visibleWindows())
+            if (QWidget *step = shownChild(shown, QStringLiteral("QVTNewDocumentFinishedView"))) {
+                assistant = step->window();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(finishedStep, 60000)) << "the conversion ends at the finished step";
+    pause(200);
+    reader.readWindow(QStringLiteral("upgrade finished"), assistant);
+    walk.shot(QStringLiteral("upgrade-finished"), assistant);
+    // The repairs it lists, each in German.
+    auto *listed = assistant->findChild<QPlainTextEdit *>(QStringLiteral("warningItems"));
+    ASSERT_TRUE(listed && listed->isVisible()) << "the upgrade lists its repairs";
+    const QString assigned = german("Account \"%1\" was assigned \"%2\" (%3) as a currency.)");
+    EXPECT_TRUE(listed->toPlainText().contains(assigned.left(assigned.indexOf(QLatin1String("%1"))).trimmed()))
+        << listed->toPlainText().toStdString();
+    for (const QString &line : listed->toPlainText().split(QLatin1Char('\n')))
+        reader.read(QStringLiteral("upgrade repairs"), line);
+
+    // View Changes opens the upgrade's window: its list, and the explanation its Explain shows.
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#viewChangesButton")));
+    QWidget *warnings = waitForWindow(QStringLiteral("#QVTMigrationWarningsWindow"), 5000);
+    if (!warnings)
+        warnings = waitForWindow(german("Document Upgrade"), 5000);
+    ASSERT_TRUE(warnings) << "View Changes shows the upgrade's window";
+    pause(200);
+    EXPECT_EQ(warnings->windowTitle().toStdString(), german("Document Upgrade").toStdString());
+    EXPECT_TRUE(shownLabels(warnings).contains(readable(german(
+        "Mirvo made these changes while it updated your document. Items marked with a warning need your attention."))))
+        << shownLabels(warnings).join(QLatin1Char('|')).toStdString();
+    reader.readWindow(QStringLiteral("upgrade window"), warnings);
+    walk.shot(QStringLiteral("upgrade-window"), warnings);
+    {
+        QString explanation;
+        WindowWatch explain(german("Document upgrade message log"), [&](QWidget *box) {
+            if (auto *message = qobject_cast<QMessageBox *>(box)) {
+                explanation = message->text() + QLatin1Char('\n') + message->informativeText();
+                reader.readWindow(QStringLiteral("upgrade explanation"), box);
+                walk.shot(QStringLiteral("upgrade-explanation"), box);
+            }
+            closeAsCancelled(box);
+        });
+        auto *help = warnings->findChild<QAbstractButton *>(QStringLiteral("help"));
+        ASSERT_TRUE(help && help->isVisible());
+        help->setFocus();
+        QTest::keyClick(help, Qt::Key_Space);
+        EXPECT_TRUE(waitFor([&] { return explain.answered(); })) << "Explain shows what the marks mean";
+        EXPECT_FALSE(explanation.isEmpty());
+    }
+    ASSERT_TRUE(clickButtonWhenReady(warnings, QStringLiteral("#ok")));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton"))); // Done
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Umgewandelt"));
+    ASSERT_TRUE(window);
+    window->resize(1280, 800);
+    // Done shows the changes once more: the window a person closes with OK.
+    if (QWidget *again = waitForWindow(german("Document Upgrade"), 3000))
+        clickButtonWhenReady(again, QStringLiteral("#ok"));
+    pause(300);
+
+    // A net-worth report through the assistant, chosen by keys; its last step.
+    ASSERT_TRUE(chooseCommand(window, QStringLiteral("makeNewReport:")));
+    QWidget *reports = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(reports);
+    auto *types = waitForShownChild<QComboBox>(reports, QStringLiteral("typePopUpButton"));
+    ASSERT_TRUE(types);
+    types->setFocus();
+    for (int step = 0; step < types->count() && types->currentData().toInt() != 3; ++step)
+        QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(types->currentData().toInt(), 3) << "the net-worth report is chosen by keys";
+    pause(100);
+    reader.readWindow(QStringLiteral("net worth type"), reports);
+    QWidget *last = nullptr;
+    for (int page = 1; page <= 8 && !last; ++page) {
+        ASSERT_TRUE(clickButtonWhenReady(reports, QStringLiteral("#nextButton"), 5000)) << "the assistant stops at page " << page;
+        pause(200);
+        if (auto *name = shownChild(reports, QStringLiteral("reportName"))) {
+            auto *field = qobject_cast<QLineEdit *>(name);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("Meine Finanzen"));
+        }
+        reader.readWindow(QStringLiteral("net worth page %1").arg(page), reports);
+        last = shownChild(reports, QStringLiteral("QVTNewReportAssistantFinishedView"));
+    }
+    ASSERT_TRUE(last) << "the assistant reaches its last step";
+    walk.shot(QStringLiteral("net-worth-last-step"), reports);
+    const QStringList lastTexts = shownLabels(last);
+    EXPECT_TRUE(lastTexts.contains(readable(german("Your report is ready")))) << lastTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lastTexts.contains(readable(german("Click Done to see \"%1\".").arg(QStringLiteral("Meine Finanzen")))))
+        << lastTexts.join(QLatin1Char('|')).toStdString();
+    const QPointer<QWidget> sheet(reports);
+    ASSERT_TRUE(clickButtonWhenReady(reports, QStringLiteral("#doneButton")));
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }));
+
+    // The report's pages as printed: its narration is German.
+    QStringList lines;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            lines = printedReportLines(window, QStringLiteral("net-worth"));
+            const QString all = lines.join(QLatin1Char(' '));
+            return all.contains(german("Net Worth - Balance Sheet Report")) && all.contains(QStringLiteral("Ihr Reinvermögen"));
+        },
+        30000))
+        << "the net-worth report prints its German narration:\n"
+        << lines.join(QLatin1Char('\n')).toStdString();
+    walk.shot(QStringLiteral("net-worth-report"), window);
+    for (const QString &line : lines)
+        reader.read(QStringLiteral("net worth report page"), line);
+    reader.readWindow(QStringLiteral("net worth report"), window);
+
+    QStringList english;
+    for (const EnglishText &text : reader.found())
+        english << QStringLiteral("%1: “%2” (%3)").arg(text.where, text.text, text.why);
+    english.removeDuplicates();
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " texts shown in English:\n"
+                                   << english.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(WalkGermanTest, AnOlderDocumentsUpgradeAndANetWorthReportReadInGerman)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkGermanTest.DISABLED_AnOlderDocumentsUpgradeAndANetWorthReportInGerman"),
+                                          germanSession()))
+        << "the upgrade's windows or the net-worth report showed English (above)";
 }

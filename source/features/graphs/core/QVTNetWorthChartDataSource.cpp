@@ -101,7 +101,11 @@ QVTReportAxis QVTNetWorthChartDataSource::reportBarChartAxisWithRequestedStepCou
 
 QString QVTNetWorthChartDataSource::reportBarChartLegendTitleForItem(QVTReportBarChart &, quint64 item)
 {
-    static const char *const titles[] = {"Cash Assets", "Cash Liabilities", "Sec. Assets", "Sec. Liabilities"};
+    // Marked for the translation tools: they are looked up by index below.
+    static const char *const titles[] = {QT_TRANSLATE_NOOP("Localizable", "Cash Assets"),
+                                         QT_TRANSLATE_NOOP("Localizable", "Cash Liabilities"),
+                                         QT_TRANSLATE_NOOP("Localizable", "Sec. Assets"),
+                                         QT_TRANSLATE_NOOP("Localizable", "Sec. Liabilities")};
     return item < 4 ? qvtLocalizedString(QString::fromLatin1(titles[item])) : QString(QLatin1String(""));
 }
 

@@ -281,10 +281,14 @@ bool QVTNetWorthReportData::isMultiCurrency()
 QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurrency *groupCurrency,
                                                                        const QDateTime &date, int group)
 {
-    static const char *const headings[] = {"Cash Assets - %@", "Security Assets - %@", "Cash Liabilities - %@",
-                                           "Security Liabilities - %@"};
-    static const char *const totals[] = {"Total Cash Assets - %@", "Total Security Assets - %@",
-                                         "Total Cash Liabilities - %@", "Total Security Liabilities - %@"};
+    // Marked for the translation tools: they are looked up by index below.
+    static const char *const headings[] = {
+        QT_TRANSLATE_NOOP("Localizable", "Cash Assets - %@"), QT_TRANSLATE_NOOP("Localizable", "Security Assets - %@"),
+        QT_TRANSLATE_NOOP("Localizable", "Cash Liabilities - %@"), QT_TRANSLATE_NOOP("Localizable", "Security Liabilities - %@")};
+    static const char *const totals[] = {
+        QT_TRANSLATE_NOOP("Localizable", "Total Cash Assets - %@"), QT_TRANSLATE_NOOP("Localizable", "Total Security Assets - %@"),
+        QT_TRANSLATE_NOOP("Localizable", "Total Cash Liabilities - %@"),
+        QT_TRANSLATE_NOOP("Localizable", "Total Security Liabilities - %@")};
     QList<QVTPrimaryAccount *> accounts;
     for (QVTPrimaryAccount *account : sourceAccounts())
         if (account->currency() == groupCurrency)
