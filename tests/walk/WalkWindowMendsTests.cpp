@@ -25,7 +25,8 @@
 
 using namespace walk;
 
-namespace {
+// Named: the walk's files are built as one unit.
+namespace windowmends {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
@@ -92,7 +93,9 @@ QMessageBox *fieldError(QWidget *window)
     return nullptr;
 }
 
-} // namespace
+} // namespace windowmends
+
+using namespace windowmends;
 
 // The Currencies and the Tax Codes windows close with Escape and with
 // Ctrl+W while their list has the keys, as every other window does; Tax
@@ -103,7 +106,7 @@ TEST(WalkWindowMendsTest, CurrenciesAndTaxCodesCloseByKeysAndTaxCodesFitsTheScre
     QMainWindow *window = screen.window;
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
-    const QRect room(0, 0, kScreenWidth, kScreenHeight);
+    const QRect room(0, 0, windowmends::kScreenWidth, windowmends::kScreenHeight);
     const struct
     {
         const char *command;
