@@ -316,6 +316,18 @@
             <translation>%@ %@</translation>
         </message>
         <message>
+            <source>%@ %@ %@ Shares</source>
+            <translation>%@ %@ %@ Anteile</translation>
+        </message>
+        <message>
+            <source>%@ %@ %@ Shares In</source>
+            <translation>%@ %@ %@ Anteile zu</translation>
+        </message>
+        <message>
+            <source>%@ %@ %@ Shares Out</source>
+            <translation>%@ %@ %@ Anteile ab</translation>
+        </message>
+        <message>
             <source>%@ %@-%@</source>
             <translation>%@ %@–%@</translation>
         </message>
@@ -334,6 +346,10 @@
         <message>
             <source>%@ - Other</source>
             <translation>%@ - Sonstiges</translation>
+        </message>
+        <message>
+            <source>%@ Total</source>
+            <translation>%@ gesamt</translation>
         </message>
         <message>
             <source>%@ accounts can not trade securities in Mirvo.</source>
@@ -438,6 +454,10 @@
         <message>
             <source>(no category)</source>
             <translation>(keine Kategorie)</translation>
+        </message>
+        <message>
+            <source>(partial)</source>
+            <translation>(unvollständig)</translation>
         </message>
         <message>
             <source>1 transaction to import</source>
@@ -672,6 +692,10 @@
             <translation>Vermögenswert</translation>
         </message>
         <message>
+            <source>Assets by Account Type</source>
+            <translation>Vermögen nach Kontoart</translation>
+        </message>
+        <message>
             <source>Auto</source>
             <translation>Fahrzeug</translation>
         </message>
@@ -724,6 +748,10 @@
             <translation>Bank:</translation>
         </message>
         <message>
+            <source>Beg. Mkt.</source>
+            <translation>Marktw. Anf.</translation>
+        </message>
+        <message>
             <source>Blank</source>
             <translation>Leer</translation>
         </message>
@@ -744,12 +772,20 @@
             <translation>Änderung des Budgetpostens</translation>
         </message>
         <message>
+            <source>Budget Summary</source>
+            <translation>Budgetübersicht</translation>
+        </message>
+        <message>
             <source>Budget item period %d is not supported at this time.</source>
             <translation>Der Budgetzeitraum %d wird zurzeit nicht unterstützt.</translation>
         </message>
         <message>
             <source>Budgeted</source>
             <translation>Budgetiert</translation>
+        </message>
+        <message>
+            <source>Business</source>
+            <translation>Geschäftlich</translation>
         </message>
         <message>
             <source>Business Travel</source>
@@ -832,16 +868,36 @@
             <translation>Kursgewinn kurzfristig</translation>
         </message>
         <message>
+            <source>Capital Gains Distribution Long</source>
+            <translation>Ausschüttung langfristiger Kursgewinne</translation>
+        </message>
+        <message>
+            <source>Capital Gains Distribution Short</source>
+            <translation>Ausschüttung kurzfristiger Kursgewinne</translation>
+        </message>
+        <message>
             <source>Cash</source>
             <translation>Bargeld</translation>
+        </message>
+        <message>
+            <source>Cash Assets</source>
+            <translation>Barvermögen</translation>
         </message>
         <message>
             <source>Cash Assets - %@</source>
             <translation>Barvermögen - %@</translation>
         </message>
         <message>
+            <source>Cash In</source>
+            <translation>Zufluss</translation>
+        </message>
+        <message>
             <source>Cash Liabilities - %@</source>
             <translation>Barverbindlichkeiten - %@</translation>
+        </message>
+        <message>
+            <source>Cash Out</source>
+            <translation>Abfluss</translation>
         </message>
         <message>
             <source>Cash Types</source>
@@ -894,6 +950,10 @@
         <message>
             <source>Change Security</source>
             <translation>Wertpapier ändern</translation>
+        </message>
+        <message>
+            <source>Change Since %@ %@ %@</source>
+            <translation>Veränderung seit %@ %@ %@</translation>
         </message>
         <message>
             <source>Change Transaction Type</source>
@@ -1034,6 +1094,14 @@
         <message>
             <source>Copy</source>
             <translation>Kopieren</translation>
+        </message>
+        <message>
+            <source>Cost</source>
+            <translation>Kosten</translation>
+        </message>
+        <message>
+            <source>Cost/Share</source>
+            <translation>Einstand/Anteil</translation>
         </message>
         <message>
             <source>Could not layout %@ region on new page</source>
@@ -1204,6 +1272,10 @@
             <translation>Einzahlung</translation>
         </message>
         <message>
+            <source>Description</source>
+            <translation>Beschreibung</translation>
+        </message>
+        <message>
             <source>Difference:</source>
             <translation>Differenz:</translation>
         </message>
@@ -1288,6 +1360,14 @@
             <translation>Nur fällige</translation>
         </message>
         <message>
+            <source>During this same period your rate of wealth accumulation slowed by %@.</source>
+            <translation>Im selben Zeitraum hat sich Ihr Vermögensaufbau um %@ verlangsamt.</translation>
+        </message>
+        <message>
+            <source>During this same period, the rate at which you are accumulating wealth has increased by %@.  This is an ideal situation in which to be.</source>
+            <translation>Im selben Zeitraum ist das Tempo, in dem Sie Vermögen aufbauen, um %@ gestiegen.  Besser kann es kaum stehen.</translation>
+        </message>
+        <message>
             <source>ETF</source>
             <translation>ETF</translation>
         </message>
@@ -1362,6 +1442,10 @@
         <message>
             <source>End Date:</source>
             <translation>Enddatum:</translation>
+        </message>
+        <message>
+            <source>End Mkt.</source>
+            <translation>Marktw. Ende</translation>
         </message>
         <message>
             <source>Enter Password</source>
@@ -1484,6 +1568,10 @@
             <translation>Kraftstoff</translation>
         </message>
         <message>
+            <source>Gain</source>
+            <translation>Gewinn</translation>
+        </message>
+        <message>
             <source>General</source>
             <translation>Allgemein</translation>
         </message>
@@ -1528,6 +1616,10 @@
             <translation>Gesundheit</translation>
         </message>
         <message>
+            <source>Held in %@</source>
+            <translation>Bestand in %@</translation>
+        </message>
+        <message>
             <source>Hidden</source>
             <translation>Ausgeblendet</translation>
         </message>
@@ -1550,6 +1642,10 @@
         <message>
             <source>Identify to banks as:</source>
             <translation>Gegenüber Banken ausweisen als:</translation>
+        </message>
+        <message>
+            <source>If you expand the date range Mirvo will tell you more information about your net worth.</source>
+            <translation>Wenn Sie den Zeitraum erweitern, sagt Ihnen Mirvo mehr über Ihr Reinvermögen.</translation>
         </message>
         <message>
             <source>Image:</source>
@@ -1720,8 +1816,16 @@
             <translation>Ungültiges Wertpapiersymbol</translation>
         </message>
         <message>
+            <source>Invest.</source>
+            <translation>Anlage</translation>
+        </message>
+        <message>
             <source>Investment</source>
             <translation>Depot</translation>
+        </message>
+        <message>
+            <source>Investment Summary Report</source>
+            <translation>Anlageübersicht</translation>
         </message>
         <message>
             <source>Investment summary gives an overview of all of your investments.  Specifically, it includes reports on capital gains, investment allocation and return on investment.</source>
@@ -1784,8 +1888,16 @@
             <translation>Darlehensgeber:</translation>
         </message>
         <message>
+            <source>Liabilities</source>
+            <translation>Verbindlichkeiten</translation>
+        </message>
+        <message>
             <source>Liabilities as of %@</source>
             <translation>Verbindlichkeiten am %@</translation>
+        </message>
+        <message>
+            <source>Liabilities by Account Type</source>
+            <translation>Verbindlichkeiten nach Kontoart</translation>
         </message>
         <message>
             <source>Liabilities for %d %@</source>
@@ -1936,6 +2048,18 @@
             <translation>Monate</translation>
         </message>
         <message>
+            <source>More recently, your net worth has decreased %@ over %@ of the reporting period.</source>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gesunken (in den letzten %@ des Berichtszeitraums).</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has increased %@ over %@ of the reporting period.</source>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gestiegen (in den letzten %@ des Berichtszeitraums).</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has not changed at all.</source>
+            <translation>Zuletzt hat sich Ihr Reinvermögen gar nicht verändert.</translation>
+        </message>
+        <message>
             <source>Move Shares</source>
             <translation>Anteile übertragen</translation>
         </message>
@@ -1966,6 +2090,18 @@
         <message>
             <source>Names of %@ can not contain colons (:). Please use a name that does not contain a colon.</source>
             <translation>Namen von %@ dürfen keine Doppelpunkte (:) enthalten. Bitte verwenden Sie einen Namen ohne Doppelpunkt.</translation>
+        </message>
+        <message>
+            <source>Net Worth - Balance Sheet Report</source>
+            <translation>Vermögen – Bilanzbericht</translation>
+        </message>
+        <message>
+            <source>Net Worth Report</source>
+            <translation>Vermögensbericht</translation>
+        </message>
+        <message>
+            <source>Net Worth for %d %@</source>
+            <translation>Reinvermögen für %d %@</translation>
         </message>
         <message>
             <source>Never</source>
@@ -2068,6 +2204,10 @@
             <translation>Keine Farbe</translation>
         </message>
         <message>
+            <source>No Liabilities</source>
+            <translation>Keine Verbindlichkeiten</translation>
+        </message>
+        <message>
             <source>No Matching Transaction.
 This transaction is checked for import.</source>
             <translation>Keine passende Buchung.
@@ -2078,8 +2218,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kein Empfänger</translation>
         </message>
         <message>
+            <source>No Recent Change</source>
+            <translation>Keine Veränderung in letzter Zeit</translation>
+        </message>
+        <message>
+            <source>No Security</source>
+            <translation>Kein Wertpapier</translation>
+        </message>
+        <message>
             <source>No account found for the transaction (identifier "%1").</source>
             <translation>Für die Buchung wurde kein Konto gefunden (Kennung „%1“).</translation>
+        </message>
+        <message>
+            <source>No gain or loss</source>
+            <translation>Weder Gewinn noch Verlust</translation>
         </message>
         <message>
             <source>No import to review. Choose File &gt; Import… to bring in a file.</source>
@@ -2132,6 +2284,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>OK</source>
             <translation>OK</translation>
+        </message>
+        <message>
+            <source>Of your remaining investments you have a gain of %@.</source>
+            <translation>Bei Ihren verbliebenen Anlagen haben Sie einen Gewinn von %@.</translation>
+        </message>
+        <message>
+            <source>Of your remaining investments you have a loss of %@.</source>
+            <translation>Bei Ihren verbliebenen Anlagen haben Sie einen Verlust von %@.</translation>
         </message>
         <message>
             <source>Office Expenses</source>
@@ -2200,6 +2360,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Others</source>
             <translation>Sonstige</translation>
+        </message>
+        <message>
+            <source>Over %d %@ your investments have generated %@ in income.</source>
+            <translation>In %d %@ haben Ihre Anlagen %@ an Erträgen erwirtschaftet.</translation>
+        </message>
+        <message>
+            <source>Overall Gain %@ %@</source>
+            <translation>Gesamtgewinn %@ %@</translation>
         </message>
         <message>
             <source>Overview</source>
@@ -2362,6 +2530,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Scheck drucken …</translation>
         </message>
         <message>
+            <source>Proceeds</source>
+            <translation>Erlös</translation>
+        </message>
+        <message>
             <source>Property</source>
             <translation>Grundsteuer</translation>
         </message>
@@ -2378,6 +2550,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>QIF-Datumsformat:</translation>
         </message>
         <message>
+            <source>Quantity</source>
+            <translation>Menge</translation>
+        </message>
+        <message>
             <source>Quarters</source>
             <translation>Quartale</translation>
         </message>
@@ -2392,6 +2568,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>REPORTS</source>
             <translation>BERICHTE</translation>
+        </message>
+        <message>
+            <source>Realized Short &amp; Long Term Capital Gains</source>
+            <translation>Realisierte kurz- und langfristige Kursgewinne</translation>
         </message>
         <message>
             <source>Reconcile</source>
@@ -2474,6 +2654,34 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Warnungen zurücksetzen</translation>
         </message>
         <message>
+            <source>Return</source>
+            <translation>Rendite</translation>
+        </message>
+        <message>
+            <source>Return Total</source>
+            <translation>Rendite gesamt</translation>
+        </message>
+        <message>
+            <source>Return of Capital</source>
+            <translation>Kapitalrückzahlung</translation>
+        </message>
+        <message>
+            <source>Return on Investment</source>
+            <translation>Rendite</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI)</source>
+            <translation>Rendite (ROI)</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI) Detail %@ - %@</source>
+            <translation>Rendite (ROI) im Einzelnen %@ - %@</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI) Summary %@ - %@</source>
+            <translation>Rendite (ROI) im Überblick %@ - %@</translation>
+        </message>
+        <message>
             <source>Revert</source>
             <translation>Zurücksetzen</translation>
         </message>
@@ -2484,6 +2692,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Right:</source>
             <translation>Rechts:</translation>
+        </message>
+        <message>
+            <source>Risk</source>
+            <translation>Risiko</translation>
         </message>
         <message>
             <source>Risk:</source>
@@ -2558,6 +2770,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wertpapiere</translation>
         </message>
         <message>
+            <source>Securities by Risk</source>
+            <translation>Wertpapiere nach Risiko</translation>
+        </message>
+        <message>
+            <source>Securities by Type</source>
+            <translation>Wertpapiere nach Art</translation>
+        </message>
+        <message>
             <source>Securities for this account must be traded in the currency %@, %@ is traded in the currency %@.</source>
             <translation>Wertpapiere dieses Kontos müssen in der Währung %@ gehandelt werden, %@ wird in der Währung %@ gehandelt.</translation>
         </message>
@@ -2572,6 +2792,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Security In Use</source>
             <translation>Wertpapier wird verwendet</translation>
+        </message>
+        <message>
+            <source>Security Income</source>
+            <translation>Wertpapiererträge</translation>
+        </message>
+        <message>
+            <source>Security Income Detail %@ - %@</source>
+            <translation>Wertpapiererträge im Einzelnen %@ - %@</translation>
+        </message>
+        <message>
+            <source>Security Liabilities</source>
+            <translation>Wertpapierverbindlichkeiten</translation>
         </message>
         <message>
             <source>Security Liabilities - %@</source>
@@ -2620,6 +2852,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Set Up Online Banking…</source>
             <translation>Onlinebanking einrichten …</translation>
+        </message>
+        <message>
+            <source>Share Adjustment</source>
+            <translation>Anteilskorrektur</translation>
         </message>
         <message>
             <source>Shares In</source>
@@ -3038,6 +3274,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Diese Art von Bericht hat keinen Inhalt</translation>
         </message>
         <message>
+            <source>This report shows a chart of your net worth for %d %@, as well as a balance sheet for %@.  The net worth chart allows you to see trends in your accumulation or loss of wealth.  The balance sheet shows your assets and liabilities, subdivided into cash and security values.</source>
+            <translation>Dieser Bericht zeigt ein Diagramm Ihres Reinvermögens über %d %@ sowie eine Bilanz zum %@.  Am Diagramm sehen Sie, wie Ihr Vermögen mit der Zeit wächst oder schwindet.  Die Bilanz zeigt Ihr Vermögen und Ihre Verbindlichkeiten, aufgeteilt in Bar- und Wertpapierwerte.</translation>
+        </message>
+        <message>
             <source>This report shows a summary of your income and expenses by category for a given period of time.  A bar chart shows fluctuations of your income and expenses, while a pie chart and table give representations over the entire period.</source>
             <translation>Dieser Bericht fasst Ihre Einnahmen und Ausgaben eines Zeitraums nach Kategorien zusammen.  Ein Balkendiagramm zeigt, wie Einnahmen und Ausgaben schwanken, ein Tortendiagramm und eine Tabelle zeigen den ganzen Zeitraum.</translation>
         </message>
@@ -3218,6 +3458,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Nicht kategorisierte Einnahmen</translation>
         </message>
         <message>
+            <source>Uncategorized Transactions</source>
+            <translation>Buchungen ohne Kategorie</translation>
+        </message>
+        <message>
             <source>Uncleared</source>
             <translation>Nicht bestätigt</translation>
         </message>
@@ -3284,6 +3528,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Wages</source>
             <translation>Löhne</translation>
+        </message>
+        <message>
+            <source>Warning, during this same period the rate at which you are losing wealth has increased by %@.</source>
+            <translation>Achtung: Im selben Zeitraum ist das Tempo, in dem Sie Vermögen verlieren, um %@ gestiegen.</translation>
         </message>
         <message>
             <source>Warnings:</source>
@@ -3354,12 +3602,48 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Jahre</translation>
         </message>
         <message>
+            <source>You also realized a gain of %@.</source>
+            <translation>Außerdem haben Sie einen Gewinn von %@ realisiert.</translation>
+        </message>
+        <message>
+            <source>You also realized a loss of %@.</source>
+            <translation>Außerdem haben Sie einen Verlust von %@ realisiert.</translation>
+        </message>
+        <message>
+            <source>You are accumulating wealth at the same rate.</source>
+            <translation>Sie bauen Vermögen im selben Tempo auf.</translation>
+        </message>
+        <message>
+            <source>You are losing wealth at the same rate.</source>
+            <translation>Sie verlieren Vermögen im selben Tempo.</translation>
+        </message>
+        <message>
             <source>You can remove this transaction from the statement %@ by switching to the statement view.</source>
             <translation>Sie können diese Buchung aus dem Kontoauszug %@ entfernen, indem Sie zur Kontoauszugsansicht wechseln.</translation>
         </message>
         <message>
+            <source>You do not have any realized gains.</source>
+            <translation>Sie haben keine realisierten Gewinne.</translation>
+        </message>
+        <message>
             <source>Your changes will be lost if you don’t save them.</source>
             <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht sichern.</translation>
+        </message>
+        <message>
+            <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gesunken (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has increased from %@ (on %@) to %@ (%@) over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gestiegen (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has increased from %@ (on %@) to %@ over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ gestiegen (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has not changed over %@.</source>
+            <translation>Ihr Reinvermögen ist unverändert geblieben (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your transactions, grouped and totaled by category.</source>
