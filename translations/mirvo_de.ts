@@ -5669,6 +5669,17 @@ Diese Buchung ist zum Import markiert.</translation>
         </message>
     </context>
     <context>
+        <name>QVTCapitalGainsReport</name>
+        <message>
+            <source>Close</source>
+            <translation>Verkauft</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Gekauft</translation>
+        </message>
+    </context>
+    <context>
         <name>QVTEnterPasswordWindow</name>
         <message>
             <source>Cancel</source>

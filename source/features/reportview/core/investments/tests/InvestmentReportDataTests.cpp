@@ -26,8 +26,14 @@
 
 #include "reports/QVTReportUtilities.h"
 
+#include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <memory>
 
 using mirvo::Decimal;
 using namespace investments;
@@ -326,6 +332,28 @@ TEST_F(InvestmentReportTest, CapitalGainsRowsPerLotSale)
     EXPECT_EQ(rows[4].title, QStringLiteral("Brokerage Total"));
     EXPECT_EQ(rows[5].shortGain, D("50"));
     EXPECT_EQ(rows[5].longGain, D("200"));
+}
+
+// In German the lot's columns read as its dates, not as the window's Open
+// and Close commands, and every column has its German.
+TEST_F(InvestmentReportTest, CapitalGainsColumnsReadInGermanAsTheLotsDates)
+{
+    const std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german);
+    QCoreApplication::installTranslator(german.get());
+    QVTCapitalGainsReportTableData data;
+    QVTReportTable table(QStringLiteral("capgains_table"));
+    const QStringList expected = {QStringLiteral("Wertpapier"), QStringLiteral("Menge"), QStringLiteral("Gekauft"),
+                                  QStringLiteral("Kosten"), QStringLiteral("Verkauft"), QString::fromUtf8("Erlös"),
+                                  QStringLiteral("Gewinn kfr."), QStringLiteral("Gewinn lfr.")};
+    QStringList shown;
+    for (quint64 column = 0; column < quint64(expected.size()); ++column)
+        shown << data.reportTableHeaderValueForColumn(table, column);
+    QCoreApplication::removeTranslator(german.get());
+    EXPECT_EQ(shown, expected);
+    // Without the translation the columns read as they always did.
+    EXPECT_EQ(data.reportTableHeaderValueForColumn(table, 2), QStringLiteral("Open"));
+    EXPECT_EQ(data.reportTableHeaderValueForColumn(table, 4), QStringLiteral("Close"));
 }
 
 TEST_F(InvestmentReportTest, CapitalGainsTermsAtTheOneYearBoundary)
