@@ -748,6 +748,10 @@
             <translation>Bank:</translation>
         </message>
         <message>
+            <source>Beg Mkt Value</source>
+            <translation>Marktwert Anfang</translation>
+        </message>
+        <message>
             <source>Beg. Mkt.</source>
             <translation>Marktw. Anf.</translation>
         </message>
@@ -1204,6 +1208,10 @@
             <translation>Bericht über Schulden und Verbindlichkeiten</translation>
         </message>
         <message>
+            <source>Debts</source>
+            <translation>Schulden</translation>
+        </message>
+        <message>
             <source>Delete</source>
             <translation>Löschen</translation>
         </message>
@@ -1442,6 +1450,10 @@
         <message>
             <source>End Date:</source>
             <translation>Enddatum:</translation>
+        </message>
+        <message>
+            <source>End Mkt Value</source>
+            <translation>Marktwert Ende</translation>
         </message>
         <message>
             <source>End Mkt.</source>
@@ -2092,6 +2104,10 @@
             <translation>Namen von %@ dürfen keine Doppelpunkte (:) enthalten. Bitte verwenden Sie einen Namen ohne Doppelpunkt.</translation>
         </message>
         <message>
+            <source>Net Asset Value</source>
+            <translation>Nettovermögenswert</translation>
+        </message>
+        <message>
             <source>Net Worth - Balance Sheet Report</source>
             <translation>Vermögen – Bilanzbericht</translation>
         </message>
@@ -2658,6 +2674,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Rendite</translation>
         </message>
         <message>
+            <source>Return On Investment</source>
+            <translation>Rendite</translation>
+        </message>
+        <message>
             <source>Return Total</source>
             <translation>Rendite gesamt</translation>
         </message>
@@ -2864,6 +2884,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Shares Out</source>
             <translation>Anteile ab</translation>
+        </message>
+        <message>
+            <source>Short Securities</source>
+            <translation>Leerverkaufte Wertpapiere</translation>
         </message>
         <message>
             <source>Show Bank Web Site</source>
@@ -5666,6 +5690,13 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Include hidden accounts in reports and smart accounts</source>
             <translation>Ausgeblendete Konten in Berichte und intelligente Konten einbeziehen</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTAccountOverview</name>
+        <message>
+            <source>Investment</source>
+            <translation>Einsatz</translation>
         </message>
     </context>
     <context>

@@ -2,8 +2,9 @@
 // is made in the known state as a German user makes it, and every text its
 // pages draw is read back from the report exported as PDF through the File
 // menu (page headers, titles, tables and their totals, the charts' titles
-// and legends, the paragraphs), with a drill-down of its first pie, and the
-// report view's own buttons and tool tips.
+// and legends, the paragraphs), the drill-downs of its first pie and of a
+// table row (a loan's payments, a security's detail, a category's
+// transactions), and the report view's own buttons and tool tips.
 
 #include "WalkGermanReader.h"
 #include "WalkHarness.h"
@@ -192,7 +193,7 @@ void readDrillDown(GermanReader &reader, Walk &walk, QMainWindow *window, const 
 
 // The New Report assistant run from the Reports menu with the type pop-up's
 // entry `type` chosen, every step taken with its proposals, then Done.
-bool makeReport(QMainWindow *window, int type, QString *typeName)
+bool makeReport(QMainWindow *window, int type, QString *typeName, int *typeCount)
 {
     if (!Walk::clickSourceListRow(window, QStringLiteral("Checking")) || !chooseCommand(window, QStringLiteral("makeNewReport:")))
         return false;
@@ -204,6 +205,7 @@ bool makeReport(QMainWindow *window, int type, QString *typeName)
     auto *types = assistant->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
     if (!types || type >= types->count())
         return false;
+    *typeCount = types->count();
     // By keys, as the pop-up takes them: Home, then Down to the type.
     types->setFocus();
     QTest::keyClick(types, Qt::Key_Home);
@@ -220,8 +222,8 @@ bool makeReport(QMainWindow *window, int type, QString *typeName)
     return waitFor([&] { return !assistant || !assistant->isVisible(); });
 }
 
-// Each report type from `first` to `last` (the assistant's pop-up entries)
-// made and read; the English found fails the case.
+// Each report type from `first` to `last` (the assistant's pop-up entries;
+// -1: to the last one it offers) made and read; the English found fails the case.
 void readReportsInGerman(int first, int last)
 {
     const QString recording = qEnvironmentVariable("MIRVO_RECORD_INTERFACE_KEYS");
@@ -243,9 +245,11 @@ void readReportsInGerman(int first, int last)
 
     int read = 0;
     QStringList drilled;
-    for (int type = first; type <= last; ++type) {
+    int count = first + 1;
+    for (int type = first; type < (last < 0 ? count : last + 1); ++type) {
         QString name;
-        ASSERT_TRUE(makeReport(window, type, &name)) << "the New Report assistant made no report of entry " << type;
+        ASSERT_TRUE(makeReport(window, type, &name, &count))
+            << "the New Report assistant made no report of entry " << type;
         SCOPED_TRACE(name.toStdString());
         QVTReportMultiPageView *pages = laidOutPages(window);
         ASSERT_TRUE(pages) << name.toStdString() << " shows no pages";
@@ -273,7 +277,7 @@ void readReportsInGerman(int first, int last)
     }
     std::cout << "drilled down: " << drilled.join(QStringLiteral(", ")).toStdString() << std::endl;
     EXPECT_FALSE(drilled.isEmpty()) << "no report of these drilled down";
-    EXPECT_GT(read, 10 * (last - first + 1)) << "the reports' pages held too little to judge";
+    EXPECT_GT(read, 10 * ((last < 0 ? count - 1 : last) - first + 1)) << "the reports' pages held too little to judge";
     const QStringList english = reader.foundLines();
     EXPECT_TRUE(english.isEmpty()) << english.size() << " texts of the reports shown in English:\n"
                                    << english.join(QLatin1Char('\n')).toStdString();
@@ -296,8 +300,8 @@ QProcessEnvironment germanRecordedSession(const QString &name)
 
 using namespace germanreports;
 
-// The assistant's first five types and the other five,
-// each half in a life of its own within the walk's time.
+// The assistant's first five types and the others (a type added later is
+// read too), each half in a life of its own within the walk's time.
 TEST(WalkGermanReportsTest, DISABLED_TheFirstReportTypesInGerman)
 {
     readReportsInGerman(0, 4);
@@ -305,10 +309,10 @@ TEST(WalkGermanReportsTest, DISABLED_TheFirstReportTypesInGerman)
 
 TEST(WalkGermanReportsTest, DISABLED_TheOtherReportTypesInGerman)
 {
-    readReportsInGerman(5, 9);
+    readReportsInGerman(5, -1);
 }
 
-TEST(WalkGermanReportsTest, TheFirstFiveReportTypesReadInGerman)
+TEST(WalkGermanReportsTest, TheFirstReportTypesReadInGerman)
 {
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkGermanReportsTest.DISABLED_TheFirstReportTypesInGerman"),
                                           germanRecordedSession(QStringLiteral("first-reports-keys.tsv"))))

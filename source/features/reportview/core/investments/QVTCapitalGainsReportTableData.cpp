@@ -243,8 +243,9 @@ QString QVTCapitalGainsReportTableData::reportTableHeaderValueForColumn(QVTRepor
                                                       "S Gain", "L Gain"};
     // The lot's opening and closing dates: the catalogue's "Open" and
     // "Close" are the commands, so these are looked up in a context of their own.
-    static const char *const dates[kColumnCount] = {nullptr, nullptr, QT_TRANSLATE_NOOP("QVTCapitalGainsReport", "Open"), nullptr,
-                                                    QT_TRANSLATE_NOOP("QVTCapitalGainsReport", "Close"), nullptr, nullptr, nullptr};
+    static const char *const dates[kColumnCount] = {
+        nullptr, nullptr, QT_TRANSLATE_NOOP("QVTCapitalGainsReport", "Open"), nullptr,
+        QT_TRANSLATE_NOOP("QVTCapitalGainsReport", "Close"), nullptr, nullptr, nullptr};
     if (column >= kColumnCount)
         return QString();
     return dates[column] ? QCoreApplication::translate("QVTCapitalGainsReport", dates[column]) : text(headers[column]);
