@@ -377,6 +377,18 @@ Adresse nicht im Adressbuch</translation>
             <translation>%@ %@</translation>
         </message>
         <message>
+            <source>%@ %@ %@ Shares</source>
+            <translation>%@ %@ %@ Anteile</translation>
+        </message>
+        <message>
+            <source>%@ %@ %@ Shares In</source>
+            <translation>%@ %@ %@ Anteile zu</translation>
+        </message>
+        <message>
+            <source>%@ %@ %@ Shares Out</source>
+            <translation>%@ %@ %@ Anteile ab</translation>
+        </message>
+        <message>
             <source>%@ %@-%@</source>
             <translation>%@ %@–%@</translation>
         </message>
@@ -395,6 +407,10 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>%@ - Other</source>
             <translation>%@ - Sonstiges</translation>
+        </message>
+        <message>
+            <source>%@ Total</source>
+            <translation>%@ gesamt</translation>
         </message>
         <message>
             <source>%@ accounts can not trade securities in Mirvo.</source>
@@ -499,6 +515,10 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>(no category)</source>
             <translation>(keine Kategorie)</translation>
+        </message>
+        <message>
+            <source>(partial)</source>
+            <translation>(unvollständig)</translation>
         </message>
         <message>
             <source>1 transaction to import</source>
@@ -733,6 +753,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Vermögenswert</translation>
         </message>
         <message>
+            <source>Assets by Account Type</source>
+            <translation>Vermögen nach Kontoart</translation>
+        </message>
+        <message>
             <source>Auto</source>
             <translation>Fahrzeug</translation>
         </message>
@@ -785,6 +809,14 @@ Adresse nicht im Adressbuch</translation>
             <translation>Bank:</translation>
         </message>
         <message>
+            <source>Beg Mkt Value</source>
+            <translation>Marktwert Anfang</translation>
+        </message>
+        <message>
+            <source>Beg. Mkt.</source>
+            <translation>Marktw. Anf.</translation>
+        </message>
+        <message>
             <source>Blank</source>
             <translation>Leer</translation>
         </message>
@@ -805,6 +837,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Änderung des Budgetpostens</translation>
         </message>
         <message>
+            <source>Budget Summary</source>
+            <translation>Budgetübersicht</translation>
+        </message>
+        <message>
             <source>Budget item period %d is not supported at this time.</source>
             <translation>Der Budgetzeitraum %d wird zurzeit nicht unterstützt.</translation>
         </message>
@@ -813,12 +849,16 @@ Adresse nicht im Adressbuch</translation>
             <translation>Budgetiert</translation>
         </message>
         <message>
-            <source>Business Income</source>
-            <translation>Geschäftseinnahmen</translation>
+            <source>Business</source>
+            <translation>Geschäftlich</translation>
         </message>
         <message>
             <source>Business Travel</source>
             <translation>Geschäftsreisen</translation>
+        </message>
+        <message>
+            <source>Business Income</source>
+            <translation>Geschäftseinnahmen</translation>
         </message>
         <message>
             <source>Buy</source>
@@ -893,16 +933,36 @@ Adresse nicht im Adressbuch</translation>
             <translation>Kursgewinn kurzfristig</translation>
         </message>
         <message>
+            <source>Capital Gains Distribution Long</source>
+            <translation>Ausschüttung langfristiger Kursgewinne</translation>
+        </message>
+        <message>
+            <source>Capital Gains Distribution Short</source>
+            <translation>Ausschüttung kurzfristiger Kursgewinne</translation>
+        </message>
+        <message>
             <source>Cash</source>
             <translation>Bargeld</translation>
+        </message>
+        <message>
+            <source>Cash Assets</source>
+            <translation>Barvermögen</translation>
         </message>
         <message>
             <source>Cash Assets - %@</source>
             <translation>Barvermögen - %@</translation>
         </message>
         <message>
+            <source>Cash In</source>
+            <translation>Zufluss</translation>
+        </message>
+        <message>
             <source>Cash Liabilities - %@</source>
             <translation>Barverbindlichkeiten - %@</translation>
+        </message>
+        <message>
+            <source>Cash Out</source>
+            <translation>Abfluss</translation>
         </message>
         <message>
             <source>Cash Types</source>
@@ -955,6 +1015,10 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>Change Security</source>
             <translation>Wertpapier ändern</translation>
+        </message>
+        <message>
+            <source>Change Since %@ %@ %@</source>
+            <translation>Veränderung seit %@ %@ %@</translation>
         </message>
         <message>
             <source>Change Transaction Type</source>
@@ -1097,6 +1161,14 @@ Adresse nicht im Adressbuch</translation>
             <translation>Kopieren</translation>
         </message>
         <message>
+            <source>Cost</source>
+            <translation>Kosten</translation>
+        </message>
+        <message>
+            <source>Cost/Share</source>
+            <translation>Einstand/Anteil</translation>
+        </message>
+        <message>
             <source>Could not layout %@ region on new page</source>
             <translation>Bereich %@ konnte auf einer neuen Seite nicht angeordnet werden</translation>
         </message>
@@ -1201,6 +1273,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Bericht über Schulden und Verbindlichkeiten</translation>
         </message>
         <message>
+            <source>Debts</source>
+            <translation>Schulden</translation>
+        </message>
+        <message>
             <source>Delete</source>
             <translation>Löschen</translation>
         </message>
@@ -1267,6 +1343,10 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>Deposit</source>
             <translation>Einzahlung</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>Beschreibung</translation>
         </message>
         <message>
             <source>Difference:</source>
@@ -1353,6 +1433,14 @@ Adresse nicht im Adressbuch</translation>
             <translation>Nur fällige</translation>
         </message>
         <message>
+            <source>During this same period your rate of wealth accumulation slowed by %@.</source>
+            <translation>Im selben Zeitraum hat sich Ihr Vermögensaufbau um %@ verlangsamt.</translation>
+        </message>
+        <message>
+            <source>During this same period, the rate at which you are accumulating wealth has increased by %@.  This is an ideal situation in which to be.</source>
+            <translation>Im selben Zeitraum ist das Tempo, in dem Sie Vermögen aufbauen, um %@ gestiegen.  Besser kann es kaum stehen.</translation>
+        </message>
+        <message>
             <source>ETF</source>
             <translation>ETF</translation>
         </message>
@@ -1427,6 +1515,14 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>End Date:</source>
             <translation>Enddatum:</translation>
+        </message>
+        <message>
+            <source>End Mkt Value</source>
+            <translation>Marktwert Ende</translation>
+        </message>
+        <message>
+            <source>End Mkt.</source>
+            <translation>Marktw. Ende</translation>
         </message>
         <message>
             <source>Enter Password</source>
@@ -1549,6 +1645,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Kraftstoff</translation>
         </message>
         <message>
+            <source>Gain</source>
+            <translation>Gewinn</translation>
+        </message>
+        <message>
             <source>General</source>
             <translation>Allgemein</translation>
         </message>
@@ -1593,6 +1693,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Gesundheit</translation>
         </message>
         <message>
+            <source>Held in %@</source>
+            <translation>Bestand in %@</translation>
+        </message>
+        <message>
             <source>Hidden</source>
             <translation>Ausgeblendet</translation>
         </message>
@@ -1615,6 +1719,10 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>Identify to banks as:</source>
             <translation>Gegenüber Banken ausweisen als:</translation>
+        </message>
+        <message>
+            <source>If you expand the date range Mirvo will tell you more information about your net worth.</source>
+            <translation>Wenn Sie den Zeitraum erweitern, sagt Ihnen Mirvo mehr über Ihr Reinvermögen.</translation>
         </message>
         <message>
             <source>Image:</source>
@@ -1785,8 +1893,16 @@ Adresse nicht im Adressbuch</translation>
             <translation>Ungültiges Wertpapiersymbol</translation>
         </message>
         <message>
+            <source>Invest.</source>
+            <translation>Anlage</translation>
+        </message>
+        <message>
             <source>Investment</source>
             <translation>Depot</translation>
+        </message>
+        <message>
+            <source>Investment Summary Report</source>
+            <translation>Anlageübersicht</translation>
         </message>
         <message>
             <source>Investment summary gives an overview of all of your investments.  Specifically, it includes reports on capital gains, investment allocation and return on investment.</source>
@@ -1849,8 +1965,16 @@ Adresse nicht im Adressbuch</translation>
             <translation>Darlehensgeber:</translation>
         </message>
         <message>
+            <source>Liabilities</source>
+            <translation>Verbindlichkeiten</translation>
+        </message>
+        <message>
             <source>Liabilities as of %@</source>
             <translation>Verbindlichkeiten am %@</translation>
+        </message>
+        <message>
+            <source>Liabilities by Account Type</source>
+            <translation>Verbindlichkeiten nach Kontoart</translation>
         </message>
         <message>
             <source>Liabilities for %d %@</source>
@@ -2001,6 +2125,18 @@ Adresse nicht im Adressbuch</translation>
             <translation>Monate</translation>
         </message>
         <message>
+            <source>More recently, your net worth has decreased %@ over %@ of the reporting period.</source>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gesunken (in den letzten %@ des Berichtszeitraums).</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has increased %@ over %@ of the reporting period.</source>
+            <translation>Zuletzt ist Ihr Reinvermögen um %@ gestiegen (in den letzten %@ des Berichtszeitraums).</translation>
+        </message>
+        <message>
+            <source>More recently, your net worth has not changed at all.</source>
+            <translation>Zuletzt hat sich Ihr Reinvermögen gar nicht verändert.</translation>
+        </message>
+        <message>
             <source>Move Shares</source>
             <translation>Anteile übertragen</translation>
         </message>
@@ -2031,6 +2167,22 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>Names of %@ can not contain colons (:). Please use a name that does not contain a colon.</source>
             <translation>Namen von %@ dürfen keine Doppelpunkte (:) enthalten. Bitte verwenden Sie einen Namen ohne Doppelpunkt.</translation>
+        </message>
+        <message>
+            <source>Net Asset Value</source>
+            <translation>Nettovermögenswert</translation>
+        </message>
+        <message>
+            <source>Net Worth - Balance Sheet Report</source>
+            <translation>Vermögen – Bilanzbericht</translation>
+        </message>
+        <message>
+            <source>Net Worth Report</source>
+            <translation>Vermögensbericht</translation>
+        </message>
+        <message>
+            <source>Net Worth for %d %@</source>
+            <translation>Reinvermögen für %d %@</translation>
         </message>
         <message>
             <source>Never</source>
@@ -2133,6 +2285,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Keine Farbe</translation>
         </message>
         <message>
+            <source>No Liabilities</source>
+            <translation>Keine Verbindlichkeiten</translation>
+        </message>
+        <message>
             <source>No Matching Transaction.
 This transaction is checked for import.</source>
             <translation>Keine passende Buchung.
@@ -2143,8 +2299,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kein Empfänger</translation>
         </message>
         <message>
+            <source>No Recent Change</source>
+            <translation>Keine Veränderung in letzter Zeit</translation>
+        </message>
+        <message>
+            <source>No Security</source>
+            <translation>Kein Wertpapier</translation>
+        </message>
+        <message>
             <source>No account found for the transaction (identifier "%1").</source>
             <translation>Für die Buchung wurde kein Konto gefunden (Kennung „%1“).</translation>
+        </message>
+        <message>
+            <source>No gain or loss</source>
+            <translation>Weder Gewinn noch Verlust</translation>
         </message>
         <message>
             <source>No import to review. Choose File &gt; Import… to bring in a file.</source>
@@ -2197,6 +2365,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>OK</source>
             <translation>OK</translation>
+        </message>
+        <message>
+            <source>Of your remaining investments you have a gain of %@.</source>
+            <translation>Bei Ihren verbliebenen Anlagen haben Sie einen Gewinn von %@.</translation>
+        </message>
+        <message>
+            <source>Of your remaining investments you have a loss of %@.</source>
+            <translation>Bei Ihren verbliebenen Anlagen haben Sie einen Verlust von %@.</translation>
         </message>
         <message>
             <source>Office Expenses</source>
@@ -2265,6 +2441,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Others</source>
             <translation>Sonstige</translation>
+        </message>
+        <message>
+            <source>Over %d %@ your investments have generated %@ in income.</source>
+            <translation>In %d %@ haben Ihre Anlagen %@ an Erträgen erwirtschaftet.</translation>
+        </message>
+        <message>
+            <source>Overall Gain %@ %@</source>
+            <translation>Gesamtgewinn %@ %@</translation>
         </message>
         <message>
             <source>Overview</source>
@@ -2435,6 +2619,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Scheck drucken …</translation>
         </message>
         <message>
+            <source>Proceeds</source>
+            <translation>Erlös</translation>
+        </message>
+        <message>
             <source>Property</source>
             <translation>Grundsteuer</translation>
         </message>
@@ -2451,6 +2639,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>QIF-Datumsformat:</translation>
         </message>
         <message>
+            <source>Quantity</source>
+            <translation>Menge</translation>
+        </message>
+        <message>
             <source>Quarters</source>
             <translation>Quartale</translation>
         </message>
@@ -2465,6 +2657,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>REPORTS</source>
             <translation>BERICHTE</translation>
+        </message>
+        <message>
+            <source>Realized Short &amp; Long Term Capital Gains</source>
+            <translation>Realisierte kurz- und langfristige Kursgewinne</translation>
         </message>
         <message>
             <source>Reconcile</source>
@@ -2547,6 +2743,38 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Warnungen zurücksetzen</translation>
         </message>
         <message>
+            <source>Return</source>
+            <translation>Rendite</translation>
+        </message>
+        <message>
+            <source>Return On Investment</source>
+            <translation>Rendite</translation>
+        </message>
+        <message>
+            <source>Return Total</source>
+            <translation>Rendite gesamt</translation>
+        </message>
+        <message>
+            <source>Return of Capital</source>
+            <translation>Kapitalrückzahlung</translation>
+        </message>
+        <message>
+            <source>Return on Investment</source>
+            <translation>Rendite</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI)</source>
+            <translation>Rendite (ROI)</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI) Detail %@ - %@</source>
+            <translation>Rendite (ROI) im Einzelnen %@ - %@</translation>
+        </message>
+        <message>
+            <source>Return on Investment (ROI) Summary %@ - %@</source>
+            <translation>Rendite (ROI) im Überblick %@ - %@</translation>
+        </message>
+        <message>
             <source>Revert</source>
             <translation>Zurücksetzen</translation>
         </message>
@@ -2557,6 +2785,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Right:</source>
             <translation>Rechts:</translation>
+        </message>
+        <message>
+            <source>Risk</source>
+            <translation>Risiko</translation>
         </message>
         <message>
             <source>Risk:</source>
@@ -2631,6 +2863,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Wertpapiere</translation>
         </message>
         <message>
+            <source>Securities by Risk</source>
+            <translation>Wertpapiere nach Risiko</translation>
+        </message>
+        <message>
+            <source>Securities by Type</source>
+            <translation>Wertpapiere nach Art</translation>
+        </message>
+        <message>
             <source>Securities for this account must be traded in the currency %@, %@ is traded in the currency %@.</source>
             <translation>Wertpapiere dieses Kontos müssen in der Währung %@ gehandelt werden, %@ wird in der Währung %@ gehandelt.</translation>
         </message>
@@ -2645,6 +2885,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Security In Use</source>
             <translation>Wertpapier wird verwendet</translation>
+        </message>
+        <message>
+            <source>Security Income</source>
+            <translation>Wertpapiererträge</translation>
+        </message>
+        <message>
+            <source>Security Income Detail %@ - %@</source>
+            <translation>Wertpapiererträge im Einzelnen %@ - %@</translation>
+        </message>
+        <message>
+            <source>Security Liabilities</source>
+            <translation>Wertpapierverbindlichkeiten</translation>
         </message>
         <message>
             <source>Security Liabilities - %@</source>
@@ -2695,12 +2947,20 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Onlinebanking einrichten …</translation>
         </message>
         <message>
+            <source>Share Adjustment</source>
+            <translation>Anteilskorrektur</translation>
+        </message>
+        <message>
             <source>Shares In</source>
             <translation>Anteile zu</translation>
         </message>
         <message>
             <source>Shares Out</source>
             <translation>Anteile ab</translation>
+        </message>
+        <message>
+            <source>Short Securities</source>
+            <translation>Leerverkaufte Wertpapiere</translation>
         </message>
         <message>
             <source>Show Bank Web Site</source>
@@ -3111,6 +3371,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Diese Art von Bericht hat keinen Inhalt</translation>
         </message>
         <message>
+            <source>This report shows a chart of your net worth for %d %@, as well as a balance sheet for %@.  The net worth chart allows you to see trends in your accumulation or loss of wealth.  The balance sheet shows your assets and liabilities, subdivided into cash and security values.</source>
+            <translation>Dieser Bericht zeigt ein Diagramm Ihres Reinvermögens über %d %@ sowie eine Bilanz zum %@.  Am Diagramm sehen Sie, wie Ihr Vermögen mit der Zeit wächst oder schwindet.  Die Bilanz zeigt Ihr Vermögen und Ihre Verbindlichkeiten, aufgeteilt in Bar- und Wertpapierwerte.</translation>
+        </message>
+        <message>
             <source>This report shows a summary of your income and expenses by category for a given period of time.  A bar chart shows fluctuations of your income and expenses, while a pie chart and table give representations over the entire period.</source>
             <translation>Dieser Bericht fasst Ihre Einnahmen und Ausgaben eines Zeitraums nach Kategorien zusammen.  Ein Balkendiagramm zeigt, wie Einnahmen und Ausgaben schwanken, ein Tortendiagramm und eine Tabelle zeigen den ganzen Zeitraum.</translation>
         </message>
@@ -3299,6 +3563,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Nicht kategorisierte Einnahmen</translation>
         </message>
         <message>
+            <source>Uncategorized Transactions</source>
+            <translation>Buchungen ohne Kategorie</translation>
+        </message>
+        <message>
             <source>Uncleared</source>
             <translation>Nicht bestätigt</translation>
         </message>
@@ -3365,6 +3633,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Wages</source>
             <translation>Löhne</translation>
+        </message>
+        <message>
+            <source>Warning, during this same period the rate at which you are losing wealth has increased by %@.</source>
+            <translation>Achtung: Im selben Zeitraum ist das Tempo, in dem Sie Vermögen verlieren, um %@ gestiegen.</translation>
         </message>
         <message>
             <source>Warnings:</source>
@@ -3435,12 +3707,48 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Jahre</translation>
         </message>
         <message>
+            <source>You also realized a gain of %@.</source>
+            <translation>Außerdem haben Sie einen Gewinn von %@ realisiert.</translation>
+        </message>
+        <message>
+            <source>You also realized a loss of %@.</source>
+            <translation>Außerdem haben Sie einen Verlust von %@ realisiert.</translation>
+        </message>
+        <message>
+            <source>You are accumulating wealth at the same rate.</source>
+            <translation>Sie bauen Vermögen im selben Tempo auf.</translation>
+        </message>
+        <message>
+            <source>You are losing wealth at the same rate.</source>
+            <translation>Sie verlieren Vermögen im selben Tempo.</translation>
+        </message>
+        <message>
             <source>You can remove this transaction from the statement %@ by switching to the statement view.</source>
             <translation>Sie können diese Buchung aus dem Kontoauszug %@ entfernen, indem Sie zur Kontoauszugsansicht wechseln.</translation>
         </message>
         <message>
+            <source>You do not have any realized gains.</source>
+            <translation>Sie haben keine realisierten Gewinne.</translation>
+        </message>
+        <message>
             <source>Your changes will be lost if you don’t save them.</source>
             <translation>Ihre Änderungen gehen verloren, wenn Sie sie nicht sichern.</translation>
+        </message>
+        <message>
+            <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gesunken (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has increased from %@ (on %@) to %@ (%@) over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gestiegen (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has increased from %@ (on %@) to %@ over %@.</source>
+            <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ gestiegen (Zeitraum: %@).</translation>
+        </message>
+        <message>
+            <source>Your net worth has not changed over %@.</source>
+            <translation>Ihr Reinvermögen ist unverändert geblieben (Zeitraum: %@).</translation>
         </message>
         <message>
             <source>Your transactions, grouped and totaled by category.</source>
@@ -5963,6 +6271,24 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Include hidden accounts in reports and smart accounts</source>
             <translation>Ausgeblendete Konten in Berichte und intelligente Konten einbeziehen</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTAccountOverview</name>
+        <message>
+            <source>Investment</source>
+            <translation>Einsatz</translation>
+        </message>
+    </context>
+    <context>
+        <name>QVTCapitalGainsReport</name>
+        <message>
+            <source>Close</source>
+            <translation>Verkauft</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Gekauft</translation>
         </message>
     </context>
     <context>

@@ -40,7 +40,7 @@ set_source_files_properties(
 
 mirvo_add_test(reportview_investment_report_tests QT_MAIN
   SOURCES ${_investments}/tests/InvestmentReportFixture.h ${_investments}/tests/InvestmentReportDataTests.cpp
-  LIBRARIES mirvo_reportview_core)
+  LIBRARIES mirvo_reportview_core mirvo_uikit mirvo_translations)
 if(TARGET reportview_investment_report_tests)
   target_include_directories(reportview_investment_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/source/model/tests)
 endif()

@@ -10,6 +10,7 @@
 #include "QVTLineItemFeatureDisplay.h"
 
 #include "base/QVTFNumberFormatter.h"
+#include "primary/QVTAccountModelErrors.h"
 #include "writers/QVTFTabularDataWriter.h"
 #include "locale/DateFormatter.h"
 #include "primary/QVTAccount.h"
@@ -215,13 +216,13 @@ QString QVTLineItemTableData::mainRowValue(QVTLineItem &lineItem, quint64 column
             if (type->securityIncomeType() != 0)
                 return qvtReportFormat(QStringLiteral("%@ %@"), {name, type->localizedName()});
             Decimal count = shares->securityShares().value_or(Decimal(0));
-            QString direction;
+            // Whole phrases, so each language words the direction its own way.
+            QString format = QStringLiteral("%@ %@ %@ Shares");
             if (type->noSecurityCashValue())
-                direction = count.isNegative() ? QStringLiteral("Out") : QStringLiteral("In");
+                format = count.isNegative() ? QStringLiteral("%@ %@ %@ Shares Out") : QStringLiteral("%@ %@ %@ Shares In");
             if (type->sharesDebit() && count.isNegative())
                 count = count.negated();
-            return qvtReportFormat(QStringLiteral("%@ %@ %@ Shares %@"),
-                              {name, type->localizedName(), count.toString(), direction});
+            return qvtReportFormat(qvtLocalizedString(format), {name, type->localizedName(), count.toString()});
         }
         const QString title = transaction ? transaction->title() : QString();
         if (transaction && transaction->checkNumber())

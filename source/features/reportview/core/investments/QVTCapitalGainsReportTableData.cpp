@@ -21,6 +21,8 @@
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
 
+#include <QCoreApplication>
+
 using mirvo::Decimal;
 using Row = QVTReportCapGainsInfo;
 namespace F = QVTInvestmentReportFormat;
@@ -239,7 +241,14 @@ QString QVTCapitalGainsReportTableData::reportTableHeaderValueForColumn(QVTRepor
 {
     static const char *const headers[kColumnCount] = {"Security", "Quantity", "Open", "Cost", "Close", "Proceeds",
                                                       "S Gain", "L Gain"};
-    return column < kColumnCount ? text(headers[column]) : QString();
+    // The lot's opening and closing dates: the catalogue's "Open" and
+    // "Close" are the commands, so these are looked up in a context of their own.
+    static const char *const dates[kColumnCount] = {
+        nullptr, nullptr, QT_TRANSLATE_NOOP("QVTCapitalGainsReport", "Open"), nullptr,
+        QT_TRANSLATE_NOOP("QVTCapitalGainsReport", "Close"), nullptr, nullptr, nullptr};
+    if (column >= kColumnCount)
+        return QString();
+    return dates[column] ? QCoreApplication::translate("QVTCapitalGainsReport", dates[column]) : text(headers[column]);
 }
 
 QString QVTCapitalGainsReportTableData::reportTableValueForColumn(QVTReportTable &, quint64 column, quint64 row)

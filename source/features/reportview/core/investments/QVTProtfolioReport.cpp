@@ -21,6 +21,8 @@
 #include "primary/QVTSecurity.h"
 #include "reports/QVTReportUtilities.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using mirvo::Decimal;
@@ -126,7 +128,7 @@ QList<QVTProtfolioReport::Slice> QVTProtfolioReport::slices()
 {
     const QDateTime at = now();
     const Decimal cash = m_account->balanceByDate(at);
-    QList<Slice> made{{QStringLiteral("Cash"), cash.isNegative() ? Decimal() : cash}};
+    QList<Slice> made{{qvtLocalizedString(QStringLiteral("Cash")), cash.isNegative() ? Decimal() : cash}};
     const QList<QVTPortfolioSecurityItem *> items = profolio().orderedSecurityItems();
     for (qsizetype i = 0; i < qMin<qsizetype>(items.size(), kPieSecurities); ++i) {
         const QVTSecurity *security = items[i]->security();
@@ -239,7 +241,7 @@ const std::vector<Decimal> &QVTProtfolioReport::securityLiabilities()
 
 QString QVTProtfolioReport::reportBarChartTitle(QVTReportBarChart &)
 {
-    return QStringLiteral("Net Asset Value");
+    return qvtLocalizedString(QStringLiteral("Net Asset Value"));
 }
 
 quint64 QVTProtfolioReport::reportBarChartItemCount(QVTReportBarChart &)
@@ -279,7 +281,7 @@ QVTReportAxis QVTProtfolioReport::reportBarChartAxisWithRequestedStepCount(QVTRe
 QString QVTProtfolioReport::reportBarChartLegendTitleForItem(QVTReportBarChart &, quint64 item)
 {
     static const char *const legends[] = {"Cash", "Securities", "Debts", "Short Securities"};
-    return item < 4 ? QString::fromLatin1(legends[item]) : QString();
+    return item < 4 ? qvtLocalizedString(QString::fromLatin1(legends[item])) : QString();
 }
 
 QString QVTProtfolioReport::labelForGroup(quint64 group) const
@@ -330,7 +332,8 @@ const QList<QVTROIDataRow> &QVTProtfolioReport::returnOnInvestmentData()
         waiting.append({QVTROIDataRow::Heading, {}, qvtReportFormat(QStringLiteral("%@ - %@"), {security->symbol(), security->name()}),
                         {}, {}, {}, {}});
         const Decimal startShares = item->numberOfSharesOnDate(start, true);
-        waiting.append({QVTROIDataRow::Activity, F::shortDate(start), QStringLiteral("Beg Mkt Value"), startShares.toString(),
+        waiting.append({QVTROIDataRow::Activity, F::shortDate(start), qvtLocalizedString(QStringLiteral("Beg Mkt Value")),
+                        startShares.toString(),
                         {}, money(startShares * priceOn(security, start)), {}});
         active = !startShares.isZero();
         const auto flush = [&] {
@@ -340,7 +343,8 @@ const QList<QVTROIDataRow> &QVTProtfolioReport::returnOnInvestmentData()
         for (const QVTSecurityLot *lot : item->lots()) {
             if (!(lot->purchaseDate() < start)) {
                 flush();
-                rows.append({QVTROIDataRow::Activity, F::shortDate(lot->purchaseDate()), QStringLiteral("Buy"),
+                rows.append({QVTROIDataRow::Activity, F::shortDate(lot->purchaseDate()),
+                             qvtLocalizedString(QStringLiteral("Buy")),
                              lot->numberOfPurchasedShares().value_or(Decimal()).toString(), {},
                              money(-lot->shareCost().value_or(Decimal())), {}});
                 active = true;
@@ -349,7 +353,8 @@ const QList<QVTROIDataRow> &QVTProtfolioReport::returnOnInvestmentData()
                 if (sale->saleDate() < start)
                     continue;
                 flush();
-                rows.append({QVTROIDataRow::Activity, F::shortDate(sale->saleDate()), QStringLiteral("Sell"),
+                rows.append({QVTROIDataRow::Activity, F::shortDate(sale->saleDate()),
+                             qvtLocalizedString(QStringLiteral("Sell")),
                              sale->numberOfSoldShares().value_or(Decimal()).toString(),
                              money(sale->grossProceeds().value_or(Decimal())), {}, {}});
             }
@@ -359,9 +364,10 @@ const QList<QVTROIDataRow> &QVTProtfolioReport::returnOnInvestmentData()
         if (!active)
             continue;
         flush();
-        rows.append({QVTROIDataRow::Activity, F::shortDate(at), QStringLiteral("End Mkt Value"), endShares.toString(),
+        rows.append({QVTROIDataRow::Activity, F::shortDate(at), qvtLocalizedString(QStringLiteral("End Mkt Value")),
+                     endShares.toString(),
                      money(endShares * priceOn(security, at)), {}, {}});
-        rows.append({QVTROIDataRow::Total, {}, QStringLiteral("Total"), {}, {}, {}, {}});
+        rows.append({QVTROIDataRow::Total, {}, qvtLocalizedString(QStringLiteral("Total")), {}, {}, {}, {}});
     }
     m_roiData = rows;
     return *m_roiData;
@@ -369,7 +375,7 @@ const QList<QVTROIDataRow> &QVTProtfolioReport::returnOnInvestmentData()
 
 QString QVTProtfolioReport::titleForReportTable(QVTReportTable &)
 {
-    return QStringLiteral("Return On Investment");
+    return qvtLocalizedString(QStringLiteral("Return On Investment"));
 }
 
 quint64 QVTProtfolioReport::numberOfRowsInReportTable(QVTReportTable &)
@@ -392,7 +398,12 @@ QString QVTProtfolioReport::reportTableHeaderValueForColumn(QVTReportTable &, qu
 {
     static const char *const headers[kColumnCount] = {"Date", "Description", "Shares", "Investment", "Return",
                                                       "Return Total"};
-    return column < kColumnCount ? QString::fromLatin1(headers[column]) : QString();
+    if (column >= kColumnCount)
+        return QString();
+    // The amount put in: the catalogue's "Investment" is the account type.
+    if (column == 3)
+        return QCoreApplication::translate("QVTAccountOverview", QT_TRANSLATE_NOOP("QVTAccountOverview", "Investment"));
+    return qvtLocalizedString(QString::fromLatin1(headers[column]));
 }
 
 QString QVTProtfolioReport::reportTableValueForColumn(QVTReportTable &, quint64 column, quint64 row)

@@ -163,7 +163,7 @@ TEST_F(LineItemTableDataTest, SecurityRowsNameTheSharesAndThePrice)
     source.lineItems = {line};
 
     const QString type = line->transaction()->transactionType()->localizedName();
-    EXPECT_EQ(row(0)[1], QStringLiteral("ACME %1 10 Shares ").arg(type));
+    EXPECT_EQ(row(0)[1], QStringLiteral("ACME %1 10 Shares").arg(type));
     EXPECT_EQ(row(1)[1], money("12.5") + QStringLiteral("/Share -- ") + money("0") + QStringLiteral(" Commission -- first lot"));
 }
 

@@ -18,6 +18,7 @@
 #include "QVTReportLayout.h"
 #include "QVTUSTaxReportData.h"
 #include "QVTReportCoordinator.h"
+#include "QVTReportBarChart.h"
 #include "QVTReportPieChart.h"
 #include "QVTReportStyle.h"
 #include "QVTReportTable.h"
@@ -26,8 +27,14 @@
 
 #include "reports/QVTReportUtilities.h"
 
+#include "localization/QVTApplicationTranslator.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <memory>
 
 using mirvo::Decimal;
 using namespace investments;
@@ -328,6 +335,28 @@ TEST_F(InvestmentReportTest, CapitalGainsRowsPerLotSale)
     EXPECT_EQ(rows[5].longGain, D("200"));
 }
 
+// In German the lot's columns read as its dates, not as the window's Open
+// and Close commands, and every column has its German.
+TEST_F(InvestmentReportTest, CapitalGainsColumnsReadInGermanAsTheLotsDates)
+{
+    const std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german);
+    QCoreApplication::installTranslator(german.get());
+    QVTCapitalGainsReportTableData data;
+    QVTReportTable table(QStringLiteral("capgains_table"));
+    const QStringList expected = {QStringLiteral("Wertpapier"), QStringLiteral("Menge"), QStringLiteral("Gekauft"),
+                                  QStringLiteral("Kosten"), QStringLiteral("Verkauft"), QString::fromUtf8("Erlös"),
+                                  QStringLiteral("Gewinn kfr."), QStringLiteral("Gewinn lfr.")};
+    QStringList shown;
+    for (quint64 column = 0; column < quint64(expected.size()); ++column)
+        shown << data.reportTableHeaderValueForColumn(table, column);
+    QCoreApplication::removeTranslator(german.get());
+    EXPECT_EQ(shown, expected);
+    // Without the translation the columns read as they always did.
+    EXPECT_EQ(data.reportTableHeaderValueForColumn(table, 2), QStringLiteral("Open"));
+    EXPECT_EQ(data.reportTableHeaderValueForColumn(table, 4), QStringLiteral("Close"));
+}
+
 TEST_F(InvestmentReportTest, CapitalGainsTermsAtTheOneYearBoundary)
 {
     struct Case
@@ -544,6 +573,38 @@ TEST_F(InvestmentReportTest, AccountOverviewPieBarsRowsAndDescription)
     EXPECT_TRUE(nothing.returnOnInvestmentData().isEmpty());
     EXPECT_EQ(nothing.reportText(), QStringLiteral("Report\n") + QString(85, QLatin1Char('*')) + QLatin1Char('\n'));
     EXPECT_EQ(nothing.securityAssets(), std::vector<Decimal>(12, Decimal()));
+}
+
+// In German the overview's chart, rows and columns read German, the
+// amount put in not as the account type; the figures stay as they are.
+TEST_F(InvestmentReportTest, AccountOverviewReadsInGerman)
+{
+    const std::unique_ptr<QTranslator> german = QVTApplicationTranslator::translatorForLanguages({QStringLiteral("de-DE")});
+    ASSERT_TRUE(german);
+    QCoreApplication::installTranslator(german.get());
+    QVTProtfolioReport overview(brokerage, [] { return noon(2026, 6, 15); });
+    QVTReportBarChart bars(QStringLiteral("bars"));
+    QVTReportTable table(QStringLiteral("roi_table"));
+    const QString legend = overview.slices()[0].legend;
+    const QString title = overview.reportBarChartTitle(bars);
+    QStringList legends;
+    for (quint64 item = 0; item < 4; ++item)
+        legends << overview.reportBarChartLegendTitleForItem(bars, item);
+    QStringList headers;
+    for (quint64 column = 0; column < 6; ++column)
+        headers << overview.reportTableHeaderValueForColumn(table, column);
+    QStringList rows;
+    for (const QVTROIDataRow &row : overview.returnOnInvestmentData())
+        rows.append(row.summary + QLatin1Char('/') + row.shares);
+    QCoreApplication::removeTranslator(german.get());
+
+    EXPECT_EQ(legend, QStringLiteral("Bargeld"));
+    EXPECT_EQ(title, QString::fromUtf8("Nettovermögenswert"));
+    EXPECT_EQ(legends, (QStringList{"Bargeld", "Wertpapiere", "Schulden", "Leerverkaufte Wertpapiere"}));
+    EXPECT_EQ(headers, (QStringList{"Datum", "Beschreibung", "Anteile", "Einsatz", "Rendite", "Rendite gesamt"}));
+    EXPECT_EQ(rows, (QStringList{"ACM - Acme/", "Marktwert Anfang/10", "Verkauf/-10", "Kauf/10", "Verkauf/-5",
+                                 "Marktwert Ende/5", "Gesamt/"}))
+        << rows.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(InvestmentReportTest, AccountOverviewShowsAnEditAfterASaveOrAnInvalidation)
