@@ -256,11 +256,8 @@ TEST(WalkScreenFitTest, DISABLED_EveryWindowOfTheWalkFitsTheScreenInGerman)
 
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
-    const QJsonObject added = askProbe(QJsonObject{
-        {QStringLiteral("op"), QStringLiteral("doc.addReport")}, {QStringLiteral("path"), package},
-        {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
-        {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}});
-    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    // The known state's first report row.
+    const QString firstReport = QStringLiteral("Last Month to Date Expenses");
 
     Walk walk(QStringLiteral("screen-fit"));
     walk.start({package});
@@ -274,7 +271,7 @@ TEST(WalkScreenFitTest, DISABLED_EveryWindowOfTheWalkFitsTheScreenInGerman)
     window->setGeometry(area.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                                      outer.right() - inner.right(), outer.bottom() - inner.bottom())));
     pause(300);
-    for (const char *row : {"Checking", "Brokerage", "Car Loan", "Spending"}) {
+    for (const char *row : {"Checking", "Brokerage", "Car Loan", "Last Month to Date Expenses"}) {
         if (!Walk::clickSourceListRow(window, QString::fromUtf8(row))) {
             ADD_FAILURE() << "no source-list row " << row;
             continue;
@@ -395,7 +392,7 @@ TEST(WalkScreenFitTest, DISABLED_EveryWindowOfTheWalkFitsTheScreenInGerman)
             fit, name,
             [&] {
                 bool clicked = false;
-                const bool menu = Walk::withSourceListContextMenu(window, QStringLiteral("Spending"), [&](QMenu *shownMenu) {
+                const bool menu = Walk::withSourceListContextMenu(window, firstReport, [&](QMenu *shownMenu) {
                     clicked = Walk::clickMenuItem(shownMenu, QString::fromUtf8("Edit…"));
                 });
                 return menu && clicked;
@@ -425,7 +422,7 @@ TEST(WalkScreenFitTest, DISABLED_EveryWindowOfTheWalkFitsTheScreenInGerman)
         const QModelIndex top = sources->model()->index(section, 0);
         bool holdsReport = false;
         for (int row = 0; row < sources->model()->rowCount(top); ++row)
-            holdsReport |= sources->model()->index(row, 0, top).data().toString() == QLatin1String("Spending");
+            holdsReport |= sources->model()->index(row, 0, top).data().toString() == firstReport;
         if (holdsReport)
             break;
         QTest::mouseClick(sources->viewport(), Qt::LeftButton, {}, sources->visualRect(top).center());
