@@ -7,6 +7,8 @@
 #include "WalkCommandTable.h"
 #include "WalkHarness.h"
 
+#include "popup/QVTMPopupWindow.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -203,7 +205,11 @@ bool checkOpened(ScreenFit &fit, const QString &name, const std::function<bool()
                 continue;
             done = true;
             watch.stop();
-            pause(250); // the pop-ups' opening animation
+            // A pop-up is checked once its opening animation, drawn in a frame
+            // twice its size, is over.
+            if (auto *popup = qobject_cast<QVTMPopupWindow *>(window))
+                waitFor([&] { return !popup->isAnimating(); }, 3000);
+            pause(150);
             fit.check(name, window);
             if (more)
                 more(window);
