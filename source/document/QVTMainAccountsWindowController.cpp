@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QHash>
 #include <QHBoxLayout>
@@ -54,6 +55,29 @@
 using namespace mirvo;
 
 namespace {
+
+// A window placed over another one's content keeps its frame on the screen:
+// a window as wide as its least size may pass the screen's edge, and
+// goes back inside it (as small as it may become when the screen is smaller).
+void keepFrameOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    if (area.contains(outer))
+        return;
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect room = area.marginsRemoved(frame);
+    const QSize size = inner.size().boundedTo(room.size()).expandedTo(window->minimumSize());
+    QRect placed(inner.topLeft(), size);
+    placed.moveLeft(std::max(std::min(placed.left(), room.right() - size.width() + 1), room.left()));
+    placed.moveTop(std::max(std::min(placed.top(), room.bottom() - size.height() + 1), room.top()));
+    window->setGeometry(placed);
+}
 
 QVTMainAccountsWindowController::WindowDecorator &windowDecorator()
 {
@@ -478,6 +502,8 @@ QVTMainAccountsWindowController::showChildAccountWindowForViewController(const Q
         child->window()->setGeometry(content);
     }
     child->showWindow();
+    if (made)
+        keepFrameOnScreen(child->window());
     return child;
 }
 

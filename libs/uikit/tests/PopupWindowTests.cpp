@@ -110,6 +110,148 @@ TEST(PopupWindowLayout, AutomaticSide)
         EXPECT_EQ(layout.bestSide(kViewSize, c.point, 0, c.preferred, c.screen, parent), c.expected) << c.name;
 }
 
+// Where the arrow's tip lies for a placement: on the middle of its edge,
+// moved by the shift, or at a corner's inset.
+QPointF arrowTip(const QVTMPopupWindowLayout &layout, const QVTMPopupWindowPlacement &placed)
+{
+    const QRectF f = placed.frame;
+    const qreal a = layout.arrowHeight;
+    const qreal i = layout.arrowInset();
+    const qreal midX = f.center().x() + placed.arrowShift;
+    const qreal midY = f.center().y() + placed.arrowShift;
+    switch (placed.position) {
+    case QVTMPositionLeft: return {f.right(), midY};
+    case QVTMPositionRight: return {f.left(), midY};
+    case QVTMPositionBottom: return {midX, f.top()};
+    case QVTMPositionTop: return {midX, f.bottom()};
+    case QVTMPositionLeftTop: return {f.right(), f.bottom() - i};
+    case QVTMPositionLeftBottom: return {f.right(), f.top() + i};
+    case QVTMPositionRightTop: return {f.left(), f.bottom() - i};
+    case QVTMPositionRightBottom: return {f.left(), f.top() + i};
+    case QVTMPositionTopLeft: return {f.right() - i, f.bottom()};
+    case QVTMPositionTopRight: return {f.left() + i, f.bottom()};
+    case QVTMPositionBottomLeft: return {f.right() - i, f.top()};
+    case QVTMPositionBottomRight: return {f.left() + i, f.top()};
+    default: Q_UNUSED(a); return f.bottomLeft();
+    }
+}
+
+// Every side, at points all over two common screens (with a panel on top),
+// for content that fits, content as tall as nearly the whole screen and
+// content larger than it: the window lies on the screen; a window that
+// fits where it was asked stays there; a window that fits the screen shows
+// all of its content; and while the point is off the window, its arrow
+// points at it.
+TEST(PopupWindowLayout, PlacementKeepsEveryWindowWholeOnItsScreen)
+{
+    const QRectF screens[] = {QRectF(0, 27, 1280, 773), QRectF(0, 27, 1024, 741)};
+    const QSizeF contents[] = {QSizeF(200, 100), QSizeF(420, 560), QSizeF(380, 700), QSizeF(460, 1100),
+                               QSizeF(1500, 300)};
+    const QVTMPopupWindowLayout layout;
+    const qreal scrollBar = 14;
+    int moved = 0;
+    int scrolled = 0;
+    for (const QRectF &screen : screens) {
+        for (const QSizeF &content : contents) {
+            for (qreal fx : {0.0, 0.02, 0.3, 0.5, 0.8, 0.99}) {
+                for (qreal fy : {0.0, 0.03, 0.25, 0.5, 0.9, 1.0}) {
+                    const QPointF point(screen.left() + fx * screen.width(), screen.top() + fy * screen.height());
+                    for (int position = QVTMPositionLeft; position <= QVTMPositionBottomRight; ++position) {
+                        for (const qreal distance : {0.0, 5.0}) {
+                            const QVTMPopupWindowPlacement placed
+                                = layout.placement(content, point, position, distance, screen, scrollBar);
+                            const QString where = QStringLiteral("screen %1x%2, content %3x%4 at (%5, %6), side %7")
+                                                      .arg(screen.width()).arg(screen.height())
+                                                      .arg(content.width()).arg(content.height())
+                                                      .arg(point.x()).arg(point.y()).arg(position);
+                            ASSERT_TRUE(screen.contains(placed.frame)) << where.toStdString();
+                            ASSERT_TRUE(QRectF(QPointF(), placed.frame.size()).contains(placed.viewFrame))
+                                << where.toStdString();
+                            const QRectF asked = layout.windowFrame(content, point, position, distance);
+                            if (screen.contains(asked)) {
+                                EXPECT_EQ(placed.frame, asked) << where.toStdString();
+                                EXPECT_EQ(placed.position, position) << where.toStdString();
+                                continue;
+                            }
+                            ++moved;
+                            const qreal chromeW = 2 * layout.viewMargin + layout.arrowHeight + distance;
+                            const qreal chromeH = 2 * layout.viewMargin + layout.arrowHeight + distance;
+                            if (content.width() + chromeW <= screen.width() && content.height() + chromeH <= screen.height())
+                                EXPECT_EQ(placed.viewFrame.size(), content) << where.toStdString();
+                            else
+                                ++scrolled;
+                            // The arrow reaches the point when the window lies beside it.
+                            const QPointF tip = arrowTip(layout, placed);
+                            const bool beside = QVTMPopupWindowLayout::isLeft(placed.position)
+                                ? placed.frame.right() + distance == point.x()
+                                : QVTMPopupWindowLayout::isRight(placed.position)
+                                ? placed.frame.left() - distance == point.x()
+                                : QVTMPopupWindowLayout::isAbove(placed.position)
+                                ? placed.frame.bottom() + distance == point.y()
+                                : placed.frame.top() - distance == point.y();
+                            const bool alongReach = placed.position <= QVTMPositionTop
+                                ? std::abs(placed.arrowShift) < std::max(
+                                      (QVTMPopupWindowLayout::isLeft(placed.position) || QVTMPopupWindowLayout::isRight(placed.position)
+                                           ? placed.frame.height() : placed.frame.width()) / 2
+                                          - layout.cornerRadius - layout.arrowBaseWidth / 2,
+                                      0.0)
+                                : true;
+                            if (beside && alongReach) {
+                                const bool sideways = QVTMPopupWindowLayout::isLeft(placed.position)
+                                    || QVTMPopupWindowLayout::isRight(placed.position);
+                                EXPECT_NEAR(sideways ? tip.y() : tip.x(), sideways ? point.y() : point.x(), 0.01)
+                                    << where.toStdString();
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The table reaches windows that had to move and content that scrolls.
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(scrolled, 0);
+}
+
+TEST(PopupWindowLayout, AWindowWithoutRoomOnItsSideTakesTheOtherOne)
+{
+    const QRectF screen(0, 0, 1280, 800);
+    const QVTMPopupWindowLayout layout;
+    // Right of a point near the right edge: left; below a field near the
+    // bottom: above; a tall editor beside the source list's first report
+    // row: centred on the row and moved down onto the screen, its arrow
+    // still at the row.
+    const QVTMPopupWindowPlacement left = layout.placement(kViewSize, {1200, 400}, QVTMPositionRight, 0, screen);
+    EXPECT_EQ(left.position, QVTMPositionLeft);
+    EXPECT_EQ(left.frame, QRectF(1200 - 220, 400 - 52, 220, 104));
+    const QVTMPopupWindowPlacement above = layout.placement(kViewSize, {500, 760}, QVTMPositionBottom, 5, screen);
+    EXPECT_EQ(above.position, QVTMPositionTop);
+    EXPECT_EQ(above.frame, QRectF(500 - 102, 760 - 5 - 120, 204, 120));
+    const QVTMPopupWindowPlacement tall = layout.placement(QSizeF(400, 700), {240, 200}, QVTMPositionRight, 0, screen);
+    EXPECT_EQ(tall.position, QVTMPositionRight);
+    EXPECT_EQ(tall.frame, QRectF(240, 0, 420, 704));
+    EXPECT_EQ(tall.arrowShift, 200 - 352);
+    EXPECT_EQ(tall.viewFrame, QRectF(18, 2, 400, 700));
+    // Taller than the screen: as tall as the screen, the content in part,
+    // with room for the scroll bar.
+    const QVTMPopupWindowPlacement taller = layout.placement(QSizeF(400, 900), {240, 200}, QVTMPositionRight, 0, screen, 14);
+    EXPECT_EQ(taller.frame, QRectF(240, 0, 434, 800));
+    EXPECT_EQ(taller.viewFrame, QRectF(18, 2, 414, 796));
+}
+
+TEST(PopupWindowLayout, AShiftedArrowStillPointsOutOfItsEdge)
+{
+    QVTMPopupWindowLayout layout;
+    const QRectF view(18, 2, 400, 700);
+    const QPainterPath centred = layout.backgroundPath(view, QVTMPositionRight);
+    const QPainterPath shifted = layout.backgroundPath(view, QVTMPositionRight, -152);
+    // The tip stands out of the left edge at the middle, or 152 above it.
+    EXPECT_TRUE(centred.contains(QPointF(4, 352)));
+    EXPECT_FALSE(centred.contains(QPointF(4, 200)));
+    EXPECT_TRUE(shifted.contains(QPointF(4, 200)));
+    EXPECT_FALSE(shifted.contains(QPointF(4, 352)));
+}
+
 TEST(PopupWindowLayout, OutlineSitsOnPixelCentresWithTheArrow)
 {
     QVTMPopupWindowLayout layout;
@@ -261,6 +403,46 @@ TEST_F(PopupWindowTest, ContentRectangleKeepsPositionTwelveAndLaysOutStably)
     popup.setArrowHeight(10);
     popup.setCornerRadius(4);
     EXPECT_EQ(popup.geometry(), QRect(400, 236, 124, 64));
+}
+
+// A form taller than the screen: the window stays on the screen, its
+// content scrolls, and each field comes into view as Tab reaches it.
+TEST_F(PopupWindowTest, ContentTallerThanTheScreenScrollsAndEveryFieldIsReached)
+{
+    const QRect screen = parent->screen()->availableGeometry();
+    auto *content = new QWidget;
+    auto *form = new QVBoxLayout(content);
+    QList<QLineEdit *> fields;
+    for (int row = 0; row < 30; ++row) {
+        form->addWidget(new QLabel(QStringLiteral("Field %1").arg(row)));
+        fields.append(new QLineEdit);
+        form->addWidget(fields.last());
+    }
+    content->resize(260, screen.height() + 400);
+    QVTMPopupWindow popup(content, QPointF(300, 20), parent.get(), QVTMPositionRight);
+    popup.show();
+    popup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup));
+    EXPECT_TRUE(screen.contains(popup.geometry())) << popup.geometry().y() << " " << popup.geometry().height();
+    EXPECT_TRUE(popup.scrollsContent());
+    EXPECT_EQ(content->size(), QSize(260, screen.height() + 400)) << "the content keeps its size";
+    fields.first()->setFocus();
+    for (QLineEdit *field : fields) {
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        const QRect shown(field->mapToGlobal(QPoint(0, 0)), field->size());
+        EXPECT_TRUE(screen.contains(shown)) << fields.indexOf(field);
+        EXPECT_TRUE(popup.geometry().contains(shown)) << fields.indexOf(field);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    saveScreenshot(&popup, QStringLiteral("popup-scrolling"));
+
+    // Content that shrinks to fit shows whole again, without scrolling.
+    content->resize(260, 200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popup.scrollsContent());
+    EXPECT_EQ(content->parentWidget(), &popup);
+    EXPECT_EQ(QRectF(content->geometry()), popup.viewFrame());
+    EXPECT_TRUE(screen.contains(popup.geometry()));
 }
 
 TEST(PopupWindowSettings, ClampsItsLengths)

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSignalBlocker>
 
 namespace QVTDateTextFieldDetail {
@@ -242,14 +241,14 @@ void QVTDateTextField::updatePopupDatePickerPosition()
     if (!m_popup)
         return;
     QWidget *window = this->window();
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const auto fitsOnScreen = [&] { return !screen || screen->availableGeometry().contains(m_popup->geometry()); };
     const QPointF below = mapTo(window, popupAttachmentPoint(false).toPoint());
     // Every redraw of the field asks again; an unchanged place needs no new layout.
-    if (m_popup->side() == QVTMPositionBottom && m_popup->point() == below && fitsOnScreen())
+    if (m_popup->side() == QVTMPositionBottom && m_popup->point() == below)
         return;
     m_popup->setPoint(below, QVTMPositionBottom, window);
-    if (!fitsOnScreen())
+    // Without room below, the pop-up would take the side above the field's
+    // bottom edge and cover the field: it goes above its top edge instead.
+    if (m_popup->side() != QVTMPositionBottom)
         m_popup->setPoint(mapTo(window, popupAttachmentPoint(true).toPoint()), QVTMPositionTop, window);
 }
 

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -121,32 +124,90 @@ QPointF QVTMPopupWindow::screenPoint() const
     return QPointF(m_window->mapToGlobal(whole)) + (m_point - QPointF(whole));
 }
 
-int QVTMPopupWindow::bestSideForAutomaticPosition() const
+QRectF QVTMPopupWindow::screenArea() const
 {
     QScreen *screen = m_window ? m_window->screen() : nullptr;
     if (!screen)
+        screen = QGuiApplication::screenAt(screenPoint().toPoint());
+    if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRectF screenArea = screen ? QRectF(screen->availableGeometry()) : QRectF();
-    const QRectF reference = m_window ? QRectF(m_window->window()->frameGeometry()) : screenArea;
-    return m_layout.bestSide(contentSize(), screenPoint(), m_distance, m_preferredWindowPosition, screenArea,
+    return screen ? QRectF(screen->availableGeometry()) : QRectF();
+}
+
+int QVTMPopupWindow::bestSideForAutomaticPosition() const
+{
+    const QRectF screen = screenArea();
+    const QRectF reference = m_window ? QRectF(m_window->window()->frameGeometry()) : screen;
+    return m_layout.bestSide(contentSize(), screenPoint(), m_distance, m_preferredWindowPosition, screen,
                              reference);
 }
 
 void QVTMPopupWindow::updateGeometry()
 {
-    QRectF viewFrame;
-    const QRectF frame = m_layout.windowFrame(contentSize(), screenPoint(), m_side, m_distance, &viewFrame);
-    m_viewFrame = viewFrame;
-    const QRect geometry = integralFrame(frame);
+    // The window stays whole on its screen, whatever side it was given.
+    const QSizeF content = contentSize();
+    const qreal scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QVTMPopupWindowPlacement placed
+        = m_layout.placement(content, screenPoint(), m_side, m_distance, screenArea(), scrollBar);
+    m_shownSide = placed.position;
+    m_arrowShift = placed.arrowShift;
+    m_viewFrame = placed.viewFrame;
+    const QRect geometry = integralFrame(placed.frame);
     m_laidOutOrigin = geometry.topLeft();
     setGeometry(geometry);
-    if (m_view)
-        m_view->setGeometry(integralFrame(m_viewFrame));
+    placeContent(m_view && placed.viewFrame.size().boundedTo(content) != content);
+}
+
+void QVTMPopupWindow::placeContent(bool scrolls)
+{
+    if (!m_view)
+        return;
+    if (scrolls) {
+        if (!m_scrollArea) {
+            m_scrollArea = new QScrollArea(this);
+            m_scrollArea->setFrameShape(QFrame::NoFrame);
+            m_scrollArea->setWidgetResizable(false);
+            m_scrollArea->setAutoFillBackground(false);
+            m_scrollArea->viewport()->setAutoFillBackground(false);
+        }
+        if (m_scrollArea->widget() != m_view) {
+            const bool filled = m_view->autoFillBackground();
+            const QSize size = m_view->size();
+            m_scrollArea->setWidget(m_view);
+            m_view->setAutoFillBackground(filled);
+            m_view->resize(size);
+        }
+        m_scrollArea->setGeometry(integralFrame(m_viewFrame));
+        m_scrollArea->show();
+        return;
+    }
+    if (m_scrollArea && m_scrollArea->widget() == m_view) {
+        const QSize size = m_view->size();
+        m_scrollArea->takeWidget();
+        m_view->setParent(this);
+        m_view->resize(size);
+        m_view->show();
+    }
+    if (m_scrollArea)
+        m_scrollArea->hide();
+    m_view->setGeometry(integralFrame(m_viewFrame));
+}
+
+bool QVTMPopupWindow::scrollsContent() const
+{
+    return m_view && m_scrollArea && m_scrollArea->widget() == m_view && m_scrollArea->isVisibleTo(this);
+}
+
+QWidget *QVTMPopupWindow::shownContent() const
+{
+    if (m_scrollArea && m_view && m_scrollArea->widget() == m_view)
+        return m_scrollArea;
+    return m_view;
 }
 
 QPainterPath QVTMPopupWindow::backgroundPath() const
 {
-    return m_layout.backgroundPath(m_viewFrame, m_side);
+    return m_layout.backgroundPath(m_viewFrame, m_shownSide, m_arrowShift);
 }
 
 void QVTMPopupWindow::updateBackground()
@@ -350,7 +411,7 @@ void QVTMPopupWindow::paintEvent(QPaintEvent *)
     const QSizeF layerSize = m_savedFrame.size();
     // The layer covers the old frame at the centre of the doubled window.
     painter.translate(layerSize.width() / 2, layerSize.height() / 2);
-    painter.setTransform(QVTMPopupWindowLayout::transformForScale(m_side, m_animationScale, layerSize), true);
+    painter.setTransform(QVTMPopupWindowLayout::transformForScale(m_shownSide, m_animationScale, layerSize), true);
     painter.drawPixmap(QPointF(0, 0), m_snapshot);
 }
 
@@ -440,13 +501,13 @@ void QVTMPopupWindow::popup()
     {
         QPainter painter(&m_snapshot);
         painter.drawImage(QPointF(0, 0), m_backgroundImage);
-        if (m_view)
-            m_view->render(&painter, m_viewFrame.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
+        if (QWidget *content = shownContent())
+            content->render(&painter, m_viewFrame.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
     }
 
     m_savedFrame = geometry();
-    if (m_view)
-        m_view->hide();
+    if (QWidget *content = shownContent())
+        content->hide();
     m_resizing = true;
     const QRect old = geometry();
     setGeometry(old.adjusted(-old.width() / 2, -old.height() / 2, old.width() - old.width() / 2,
@@ -504,9 +565,9 @@ void QVTMPopupWindow::cleanupAndRestoreViews()
         setUpdatesEnabled(false);
         setGeometry(m_savedFrame.toRect());
         m_savedFrame = QRectF();
-        if (m_view) {
-            m_view->setGeometry(integralFrame(m_viewFrame));
-            m_view->show();
+        if (QWidget *content = shownContent()) {
+            content->setGeometry(integralFrame(m_viewFrame));
+            content->show();
         }
         setUpdatesEnabled(true);
         m_resizing = false;

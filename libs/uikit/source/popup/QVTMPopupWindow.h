@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QAction;
+class QScrollArea;
 class QVariantAnimation;
 
 // A borderless, translucent window that points at one spot of a parent
@@ -50,15 +51,19 @@ public:
     void setPoint(const QPointF &point, int side);
     QPointF point() const { return m_point; }
     // The current side; resolved unless the window was made with position
-    // 12 and a content rectangle.
-    int side() const { return m_side; }
+    // 12 and a content rectangle. A window without room on the side it was
+    // given shows on another (see QVTMPopupWindowLayout::placement).
+    int side() const { return m_shownSide; }
     float distance() const { return m_distance; }
     // The window in whose coordinates the point is given.
     void setParentWindow(QWidget *window);
     QWidget *parentWindow() const { return m_window; }
 
-    // The content view's frame inside the window.
+    // The content view's frame inside the window: the part of it shown
+    // when the screen has no room for the whole.
     QRectF viewFrame() const { return m_viewFrame; }
+    // True while the content is larger than the screen's room and scrolls.
+    bool scrollsContent() const;
     // The outline, in window coordinates.
     QPainterPath backgroundPath() const;
     // The rendered outline the window shows as its background.
@@ -120,6 +125,11 @@ private:
     void setUp(QWidget *view, const QPointF &point, QWidget *window, int side, float distance, bool resolve);
     QSizeF contentSize() const;
     QPointF screenPoint() const;
+    QRectF screenArea() const;
+    // The widget that shows the content in the window: the view itself, or
+    // the scroll area that holds it.
+    QWidget *shownContent() const;
+    void placeContent(bool scrolls);
     int bestSideForAutomaticPosition() const;
     void updateGeometry();
     void updateBackground();
@@ -143,6 +153,9 @@ private:
     QPointer<QWidget> m_watchedTopLevel;
     QPointF m_point;
     int m_side = QVTMPositionAutomatic;
+    int m_shownSide = QVTMPositionAutomatic;
+    qreal m_arrowShift = 0;
+    QPointer<QScrollArea> m_scrollArea;
     float m_distance = 0.0f;
     QSizeF m_fixedContentSize;
     QRectF m_viewFrame;

@@ -130,6 +130,111 @@ int QVTMPopupWindowLayout::bestSide(const QSizeF &contentSize, const QPointF &po
 
 namespace {
 
+int oppositePosition(int position)
+{
+    switch (position) {
+    case QVTMPositionLeft: return QVTMPositionRight;
+    case QVTMPositionRight: return QVTMPositionLeft;
+    case QVTMPositionBottom: return QVTMPositionTop;
+    case QVTMPositionTop: return QVTMPositionBottom;
+    case QVTMPositionLeftTop: return QVTMPositionRightTop;
+    case QVTMPositionRightTop: return QVTMPositionLeftTop;
+    case QVTMPositionLeftBottom: return QVTMPositionRightBottom;
+    case QVTMPositionRightBottom: return QVTMPositionLeftBottom;
+    case QVTMPositionTopLeft: return QVTMPositionBottomLeft;
+    case QVTMPositionBottomLeft: return QVTMPositionTopLeft;
+    case QVTMPositionTopRight: return QVTMPositionBottomRight;
+    case QVTMPositionBottomRight: return QVTMPositionTopRight;
+    default: return position;
+    }
+}
+
+// How far `frame` must move along one axis to lie within [low, high]; a
+// frame longer than the room keeps its start at `low`.
+qreal shiftInto(qreal start, qreal length, qreal low, qreal high)
+{
+    if (start + length > high)
+        return std::max(high - length, low) - start;
+    if (start < low)
+        return low - start;
+    return 0;
+}
+
+} // namespace
+
+QVTMPopupWindowPlacement QVTMPopupWindowLayout::placement(const QSizeF &contentSize, const QPointF &point,
+                                                          int position, qreal distance, const QRectF &screen,
+                                                          qreal scrollBarExtent) const
+{
+    QVTMPopupWindowPlacement placed;
+    placed.position = position;
+    placed.frame = windowFrame(contentSize, point, position, distance, &placed.viewFrame);
+    if (!screen.isValid() || screen.contains(placed.frame))
+        return placed;
+
+    const bool sideways = isLeft(position) || isRight(position);
+    const bool upDown = isAbove(position) || isBelow(position);
+    // Content larger than the screen shows in part; the room across it
+    // grows by the scroll bar.
+    const qreal margins = 2 * viewMargin * scale;
+    const qreal arrow = arrowHeight * scale;
+    const qreal roomWidth = screen.width() - margins - (sideways ? arrow + distance : 0);
+    const qreal roomHeight = screen.height() - margins - (upDown ? arrow + distance : 0);
+    QSizeF shown = contentSize;
+    const bool tooTall = shown.height() > roomHeight;
+    const bool tooWide = shown.width() + (tooTall ? scrollBarExtent : 0) > roomWidth;
+    if (tooTall)
+        shown.rwidth() += scrollBarExtent;
+    if (tooWide && !tooTall)
+        shown.rheight() += scrollBarExtent;
+    shown = QSizeF(std::max(std::min(shown.width(), roomWidth), 0.0), std::max(std::min(shown.height(), roomHeight), 0.0));
+    placed.frame = windowFrame(shown, point, position, distance, &placed.viewFrame);
+    if (screen.contains(placed.frame))
+        return placed;
+
+    // Across the arrow's edge: the other side when this one has no room.
+    const auto acrossFits = [&](const QRectF &frame) {
+        return upDown ? frame.top() >= screen.top() && frame.bottom() <= screen.bottom()
+                      : frame.left() >= screen.left() && frame.right() <= screen.right();
+    };
+    if (!acrossFits(placed.frame)) {
+        const int opposite = oppositePosition(position);
+        QRectF view;
+        const QRectF frame = windowFrame(shown, point, opposite, distance, &view);
+        if (acrossFits(frame)) {
+            placed.position = opposite;
+            placed.frame = frame;
+            placed.viewFrame = view;
+        }
+    }
+
+    // Along the edge: centred on the point, moved onto the screen, the
+    // arrow moved back by as much so that it still points at the point.
+    const bool overhangsAlong = sideways ? placed.frame.top() < screen.top() || placed.frame.bottom() > screen.bottom()
+                                         : placed.frame.left() < screen.left() || placed.frame.right() > screen.right();
+    if (overhangsAlong && (sideways || upDown)) {
+        if (sideways)
+            placed.position = isLeft(placed.position) ? QVTMPositionLeft : QVTMPositionRight;
+        else
+            placed.position = isAbove(placed.position) ? QVTMPositionTop : QVTMPositionBottom;
+        placed.frame = windowFrame(shown, point, placed.position, distance, &placed.viewFrame);
+        const qreal shift = sideways ? shiftInto(placed.frame.top(), placed.frame.height(), screen.top(), screen.bottom())
+                                     : shiftInto(placed.frame.left(), placed.frame.width(), screen.left(), screen.right());
+        // The arrow stays on the straight part of its edge.
+        const qreal edge = sideways ? placed.frame.height() : placed.frame.width();
+        const qreal reach = std::max(edge / 2 - cornerRadius * scale - arrowBaseWidth * scale / 2, 0.0);
+        placed.arrowShift = std::clamp(-shift, -reach, reach);
+        placed.frame.translate(sideways ? 0 : shift, sideways ? shift : 0);
+    }
+
+    // No side has room: the window covers the point rather than leave the screen.
+    placed.frame.translate(shiftInto(placed.frame.left(), placed.frame.width(), screen.left(), screen.right()),
+                           shiftInto(placed.frame.top(), placed.frame.height(), screen.top(), screen.bottom()));
+    return placed;
+}
+
+namespace {
+
 // The arrow from the current point: to the tip, then on to the far end of
 // its base, pointing out of the edge the path is running along.
 enum class Edge { Top, Right, Bottom, Left };
@@ -160,7 +265,7 @@ void appendArrow(QPainterPath &path, Edge edge, qreal base, qreal height)
 
 } // namespace
 
-QPainterPath QVTMPopupWindowLayout::backgroundPath(const QRectF &viewFrame, int position) const
+QPainterPath QVTMPopupWindowLayout::backgroundPath(const QRectF &viewFrame, int position, qreal arrowShift) const
 {
     const qreal s = scale;
     const qreal r = cornerRadius * s;
@@ -171,10 +276,10 @@ QPainterPath QVTMPopupWindowLayout::backgroundPath(const QRectF &viewFrame, int 
 
     // Edges on pixel centres, so that a one-point border is crisp.
     const qreal minX = std::ceil(s * rect.x() + 0.5);
-    const qreal midX = s * (rect.x() + rect.width() / 2);
+    const qreal midX = s * (rect.x() + rect.width() / 2) + arrowShift * s;
     const qreal maxX = std::floor(s * (rect.x() + rect.width()) - 0.5);
     const qreal top = std::ceil(s * rect.y() + 0.5);
-    const qreal midY = s * (rect.y() + rect.height() / 2);
+    const qreal midY = s * (rect.y() + rect.height() / 2) + arrowShift * s;
     const qreal bottom = std::floor(s * (rect.y() + rect.height()) - 0.5);
 
     const bool round = r > 0;

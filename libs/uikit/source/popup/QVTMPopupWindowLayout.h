@@ -24,6 +24,17 @@ enum QVTMWindowPosition : int {
     QVTMPositionAutomatic = 12,  // chosen by the window
 };
 
+// Where a pop-up window goes once it has to lie on its screen: the side it
+// shows, its frame, the part of the content it shows and how far its arrow
+// has moved from the middle of its edge.
+struct QVTMPopupWindowPlacement
+{
+    int position = QVTMPositionAutomatic;
+    QRectF frame;
+    QRectF viewFrame;
+    qreal arrowShift = 0;
+};
+
 // The geometry of a pop-up window's outline, kept apart from the window so
 // that placement and drawing can be checked without one. All coordinates are
 // Qt's: y grows downwards, window frames are in global coordinates and view
@@ -57,14 +68,26 @@ struct QVTMPopupWindowLayout
     QRectF windowFrame(const QSizeF &contentSize, const QPointF &point, int position, qreal distance,
                        QRectF *viewFrame = nullptr) const;
 
+    // The frame of windowFrame(), kept whole on `screen` (an invalid one
+    // keeps it as it is). A frame that fits stays as it is. Otherwise the
+    // window takes the opposite side when that one has room; a window that
+    // overhangs along its edge is centred on the point and moved onto the
+    // screen, its arrow shifted along the edge to keep pointing at the
+    // point; content larger than the screen is shown in part, with
+    // `scrollBarExtent` more room across for the scroll bar.
+    QVTMPopupWindowPlacement placement(const QSizeF &contentSize, const QPointF &point, int position,
+                                       qreal distance, const QRectF &screen, qreal scrollBarExtent = 0) const;
+
     // The side the window takes when asked to choose: `screen` is the
     // visible screen area, `reference` the parent window's frame (the screen
     // area without a parent).
     int bestSide(const QSizeF &contentSize, const QPointF &point, qreal distance, int preferredPosition,
                  const QRectF &screen, const QRectF &reference) const;
 
-    // The outline around `viewFrame`, arrow included, clockwise from the top-left.
-    QPainterPath backgroundPath(const QRectF &viewFrame, int position) const;
+    // The outline around `viewFrame`, arrow included, clockwise from the
+    // top-left; a centred arrow sits `arrowShift` along its edge from the
+    // middle (rightward or downward).
+    QPainterPath backgroundPath(const QRectF &viewFrame, int position, qreal arrowShift = 0) const;
 
     // The opening animation's transform of a layer of `size` at scale k: it
     // scales about the centre and keeps the arrow's edge in place.
