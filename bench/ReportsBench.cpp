@@ -840,6 +840,118 @@ void BM_ReportViewPayee20Years(benchmark::State &state)
 }
 BENCHMARK(BM_ReportViewPayee20Years)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+} // namespace
+
+// The New Report assistant's road: the person's choices on each step (every
+// offered account, no category left out, twenty years up to the last day of
+// 2025), the report it inserts saved into the document as the window's
+// autosave saves it, then shown through the report view's session as above.
+// Arg 0 is the window's road: the document is a fresh copy of the book made
+// outside the timing, opened, and the report saved into it. Arg 1 is the
+// harness's road (mirvo-probe's report ops without a stored report), which
+// leaves the document it is given as it was: the copy of the whole document
+// folder is timed too.
+#include "QVTNewReportAssistantSession.h"
+#include "QVTNewReportSetupInfo.h"
+
+namespace {
+
+void copyDocumentFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden))
+        if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)))
+            qFatal("the document could not be copied");
+}
+
+QVTReport *incomeExpenseByTheAssistant(QVTAccountsPackage &package)
+{
+    auto setup = std::make_shared<QVTNewReportSetupInfo>(package.shared_from_this());
+    QVTNewReportAssistantSession assistant(setup);
+    assistant.setReportType(kIncomeExpenseType);
+    assistant.next(); // to the accounts, every offered one checked
+    assistant.next(); // to the categories, as the step starts
+    if (assistant.currentStep() == QVTNewReportAssistantSession::Step::Categories)
+        assistant.next();
+    assistant.setDateOption(QVTReportDateRule::kCustomOption);
+    assistant.untilDateChanged(1);
+    assistant.setReportDate(QDateTime(QDate(2025, 12, 31), QTime(12, 0), QTimeZone::utc()));
+    setup->customDateIntervalCount = 20;
+    setup->customIntervalType = QVTFCalendarIntervalYear;
+    setup->customDateGoesForward = false;
+    assistant.next(); // to the name
+    const QString code = assistant.preselectedCurrencyCode();
+    for (const QVTCurrencyInfo &currency : assistant.currencies())
+        if (currency.code == code)
+            setup->currencyInfo = currency;
+    if (!assistant.next(nullptr))
+        return nullptr;
+    return setup->createdReport;
+}
+
+void BM_NewReportAssistantIncomeExpense20Years(benchmark::State &state)
+{
+    qvtRegisterCashFlowReportTypes();
+    const HouseholdBenchBook &kept = householdBenchBook();
+    const bool copyTimed = state.range(0) == 1;
+    std::size_t figures = 0;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Household.mirvodoc"));
+        if (!copyTimed)
+            state.PauseTiming();
+        copyDocumentFolder(kept.documentPath, path);
+        if (!copyTimed)
+            state.ResumeTiming();
+        std::shared_ptr<QVTAccountsPackage> package = makeBookPackage();
+        if (!package->readFromURL(path, std::nullopt, nullptr)) {
+            state.SkipWithError("the book does not open");
+            return;
+        }
+        QVTReport *made = incomeExpenseByTheAssistant(*package);
+        if (!made || made->startDate() != QDateTime(QDate(2006, 1, 1), QTime(0, 0), QTimeZone::utc())
+            || made->endDate() != QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc())) {
+            state.SkipWithError("the assistant's report does not cover 2006 to 2025");
+            return;
+        }
+        if (!package->save(nullptr)) {
+            state.SkipWithError("the assistant's report could not be saved");
+            return;
+        }
+        {
+            QVTReportViewSession session(package);
+            session.setRepresentedObject(made);
+            QVTReportCoordinator &coordinator = session.reportCoordinator();
+            while (coordinator.loadingData())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            auto *data = dynamic_cast<QVTExpenseReportData *>(session.currentReport());
+            if (!data) {
+                state.SkipWithError("the report view shows no income and expense data");
+                return;
+            }
+            figures = incomeExpenseFigures(*data);
+        }
+        package.reset();
+        QCoreApplication::processEvents(); // queued releases run here
+        if (!copyTimed)
+            state.PauseTiming();
+        folder.remove();
+        if (!copyTimed)
+            state.ResumeTiming();
+    }
+    state.counters["figures"] = double(figures);
+}
+BENCHMARK(BM_NewReportAssistantIncomeExpense20Years)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+} // namespace
+
+namespace {
+
 // The payee report's data alone over the same twenty years of the household
 // book, from a fresh scratch pad, as BM_PayeeReport over the bench book.
 void BM_PayeeReport20YearsHousehold(benchmark::State &state)

@@ -542,9 +542,8 @@ ProbeResult reportInvestments(const QJsonObject &json)
     return runReport(
         json, kInvestmentReportType, QStringLiteral("investment_report_layout"),
         [](ProbeReportRequest &request) {
-            auto data = std::make_shared<QVTInvestmentReportData>();
-            data->setDataSource(&request.parameters<QVTInvestmentReportDataSource>());
-            return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+            return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                probeShownReportData<QVTInvestmentReportData, QVTInvestmentReportDataSource>(request));
         },
         [](QVTReportCoordinatorDataSource &root, QJsonObject &answer) {
             auto &data = static_cast<QVTInvestmentReportData &>(root);
@@ -561,9 +560,8 @@ ProbeResult reportHoldings(const QJsonObject &json)
     return runReport(
         json, kHoldingsReportType, QStringLiteral("securities_layout"),
         [](ProbeReportRequest &request) {
-            auto data = std::make_shared<QVTSecurityReportTableData>();
-            data->setDataSource(&request.parameters<QVTSecurityReportTableDataSource>());
-            return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+            return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                probeShownReportData<QVTSecurityReportTableData, QVTSecurityReportTableDataSource>(request));
         },
         [](QVTReportCoordinatorDataSource &root, QJsonObject &answer) {
             auto &data = static_cast<QVTSecurityReportTableData &>(root);
@@ -603,9 +601,8 @@ ProbeResult reportTax(const QJsonObject &json)
     return runReport(
         json, QVTReport::kUSTaxReportType, QStringLiteral("ustax_layout"),
         [](ProbeReportRequest &request) {
-            auto data = std::make_shared<QVTUSTaxReportData>();
-            data->setDataSource(&request.parameters<QVTUSTaxReportDataSource>());
-            return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+            return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                probeShownReportData<QVTUSTaxReportData, QVTUSTaxReportDataSource>(request));
         },
         [](QVTReportCoordinatorDataSource &root, QJsonObject &answer) {
             auto &data = static_cast<QVTUSTaxReportData &>(root);
@@ -700,16 +697,14 @@ MIRVO_PROBE_OP("report.accountOverview", reportAccountOverview);
 const ProbeReportClickRegistration investmentClicks(
     "investments", ProbeReportClickKind{kInvestmentReportType, QStringLiteral("investment_report_layout"),
                                         [](ProbeReportRequest &request, const QJsonObject &, Error *) {
-                                            auto data = std::make_shared<QVTInvestmentReportData>();
-                                            data->setDataSource(&request.parameters<QVTInvestmentReportDataSource>());
-                                            return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                            return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                                                probeShownReportData<QVTInvestmentReportData, QVTInvestmentReportDataSource>(request));
                                         }});
 const ProbeReportClickRegistration holdingsClicks(
     "holdings", ProbeReportClickKind{kHoldingsReportType, QStringLiteral("securities_layout"),
                                      [](ProbeReportRequest &request, const QJsonObject &, Error *) {
-                                         auto data = std::make_shared<QVTSecurityReportTableData>();
-                                         data->setDataSource(&request.parameters<QVTSecurityReportTableDataSource>());
-                                         return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+                                         return std::shared_ptr<QVTReportCoordinatorDataSource>(
+                                             probeShownReportData<QVTSecurityReportTableData, QVTSecurityReportTableDataSource>(request));
                                      }});
 
 // report.click describes a level it opened by its rows, as "pushed" does.

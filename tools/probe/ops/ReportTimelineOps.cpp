@@ -488,16 +488,11 @@ struct ReportKind
 {
     qint32 reportType;
     const char *layout;
-    std::function<std::shared_ptr<QVTReportCoordinatorDataSource>(ScratchReport &)> make;
+    // The data object the report view's session shows the report with.
+    std::function<std::shared_ptr<QVTReportCoordinatorDataSource>(ProbeReportRequest &)> make;
     std::function<QJsonValue(QVTReportCoordinatorDataSource &, const mirvo::Calendar &)> rows;
     std::function<QJsonArray(QVTReportCoordinatorDataSource &)> missingRates;
 };
-
-template <typename Protocol>
-Protocol *parametersOf(ScratchReport &scratch)
-{
-    return scratch.report;
-}
 
 // Turns the event loop until every loader has heard, or the limit passes.
 bool waitForLoaders(const std::vector<const TimelineLoader *> &loaders)
@@ -517,6 +512,11 @@ bool waitForLoaders(const std::vector<const TimelineLoader *> &loaders)
 ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
 {
     Error error;
+    // The defaults hold before the session's data object starts its load,
+    // and are put back after the request's document is closed.
+    ScopedDefaults defaults;
+    if (!defaults.apply(json, &error))
+        return ProbeResult::fail(error);
     ProbeReportRequest request;
     if (!request.open(json, &error, kind.reportType))
         return ProbeResult::fail(error);
@@ -527,12 +527,9 @@ ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
     const QJsonObject asks = json.value(QLatin1String("ask")).toObject();
     const QJsonArray clicks = json.value(QLatin1String("clicks")).toArray();
 
-    ScopedDefaults defaults;
-    if (!defaults.apply(json, &error))
-        return ProbeResult::fail(error);
     ScratchReport scratchReport{request.report(), request.calendar()};
     ScratchReport *const scratch = &scratchReport;
-    std::shared_ptr<QVTReportCoordinatorDataSource> data = kind.make(*scratch);
+    std::shared_ptr<QVTReportCoordinatorDataSource> data = kind.make(request);
 
     // Load as a report view does, a second loader joining after the first pass when asked.
     TimelineLoader first;
@@ -602,10 +599,8 @@ ProbeResult runReport(const QJsonObject &json, const ReportKind &kind)
 const ReportKind kTimeline{
     13,
     "expense_table_report_layout",
-    [](ScratchReport &scratch) {
-        auto data = std::make_shared<QVTExpenseTableReportData>();
-        data->setDataSource(parametersOf<QVTExpenseTableReportDataDataSource>(scratch));
-        return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+    [](ProbeReportRequest &request) {
+        return std::shared_ptr<QVTReportCoordinatorDataSource>(probeShownReportData<QVTExpenseTableReportData, QVTExpenseTableReportDataDataSource>(request));
     },
     [](QVTReportCoordinatorDataSource &data, const mirvo::Calendar &) {
         return timelineRows(dynamic_cast<QVTExpenseTableReportData &>(data));
@@ -617,10 +612,8 @@ const ReportKind kTimeline{
 const ReportKind kCategoryDetail{
     14,
     "category_detail",
-    [](ScratchReport &scratch) {
-        auto data = std::make_shared<QVTCategoryDetailReportData>();
-        data->setDataSource(parametersOf<QVTCategoryDetailReportDataDataSource>(scratch));
-        return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+    [](ProbeReportRequest &request) {
+        return std::shared_ptr<QVTReportCoordinatorDataSource>(probeShownReportData<QVTCategoryDetailReportData, QVTCategoryDetailReportDataDataSource>(request));
     },
     [](QVTReportCoordinatorDataSource &data, const mirvo::Calendar &calendar) {
         return categoryRows(dynamic_cast<QVTCategoryDetailReportData &>(data), calendar);
@@ -632,10 +625,8 @@ const ReportKind kCategoryDetail{
 const ReportKind kForecast{
     15,
     "forecast_layout",
-    [](ScratchReport &scratch) {
-        auto data = std::make_shared<QVTForecastReportData>();
-        data->setDataSource(parametersOf<QVTForecastReportDataDataSource>(scratch));
-        return std::shared_ptr<QVTReportCoordinatorDataSource>(data);
+    [](ProbeReportRequest &request) {
+        return std::shared_ptr<QVTReportCoordinatorDataSource>(probeShownReportData<QVTForecastReportData, QVTForecastReportDataDataSource>(request));
     },
     [](QVTReportCoordinatorDataSource &data, const mirvo::Calendar &calendar) {
         return forecastRows(dynamic_cast<QVTForecastReportData &>(data), calendar);
