@@ -272,7 +272,15 @@ bool run(sqlite3 *db, const char *sql)
 // them, then one transaction of prepared inserts, synchronous commit in WAL
 // mode as the document's save does. The rows are stepped out of the made
 // document as they are inserted (reading them alone costs a few per cent).
-void BM_SqliteInsertOfTheImportedRows(benchmark::State &state)
+//
+// How a fill is made durable: as the document's save (one synchronous commit
+// in WAL mode, its close's checkpoint untimed), the same with the close timed
+// (the log copied into the store, as the document's close does), or with no
+// journal at all (the first fill of a store no one has yet, synced once,
+// then put in WAL mode as a document is) with its close timed.
+enum class FillDurability { LoggedCommit, LoggedAndClosed, UnjournaledAndClosed };
+
+void insertImportedRows(benchmark::State &state, FillDurability durability)
 {
     const QString qif = QDir(householdFiles(int(state.range(0))).path()).filePath(QStringLiteral("household.qif"));
     QTemporaryDir folder;
@@ -291,8 +299,9 @@ void BM_SqliteInsertOfTheImportedRows(benchmark::State &state)
         sqlite3 *to = nullptr;
         sqlite3_open_v2(source.constData(), &from, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_open_v2(target.constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        run(to, "PRAGMA journal_mode=WAL");
-        run(to, "PRAGMA synchronous=FULL");
+        const bool unjournaled = durability == FillDurability::UnjournaledAndClosed;
+        run(to, unjournaled ? "PRAGMA journal_mode=OFF" : "PRAGMA journal_mode=WAL");
+        run(to, unjournaled ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL");
         run(to, "PRAGMA cache_size=-16000");
         // The schema, tables before indexes, as a new document makes it.
         std::vector<std::pair<QByteArray, QByteArray>> tables; // name, CREATE
@@ -341,15 +350,42 @@ void BM_SqliteInsertOfTheImportedRows(benchmark::State &state)
         }
         if (!run(to, "COMMIT"))
             state.SkipWithError("the commit failed");
+        if (unjournaled) {
+            sqlite3_file *file = nullptr;
+            if (sqlite3_file_control(to, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+                || file->pMethods->xSync(file, SQLITE_SYNC_FULL) != SQLITE_OK || !run(to, "PRAGMA synchronous=FULL")
+                || !run(to, "PRAGMA journal_mode=WAL"))
+                state.SkipWithError("the fill was not made durable");
+        }
 
-        state.PauseTiming();
-        sqlite3_close(from);
+        if (durability == FillDurability::LoggedCommit)
+            state.PauseTiming();
         sqlite3_close(to);
+        if (durability != FillDurability::LoggedCommit)
+            state.PauseTiming();
+        sqlite3_close(from);
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
 }
+
+void BM_SqliteInsertOfTheImportedRows(benchmark::State &state)
+{
+    insertImportedRows(state, FillDurability::LoggedCommit);
+}
 BENCHMARK(BM_SqliteInsertOfTheImportedRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_SqliteInsertOfTheImportedRowsAndClose(benchmark::State &state)
+{
+    insertImportedRows(state, FillDurability::LoggedAndClosed);
+}
+BENCHMARK(BM_SqliteInsertOfTheImportedRowsAndClose)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_SqliteInsertOfTheImportedRowsUnjournaled(benchmark::State &state)
+{
+    insertImportedRows(state, FillDurability::UnjournaledAndClosed);
+}
+BENCHMARK(BM_SqliteInsertOfTheImportedRowsUnjournaled)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK(BM_NewDocumentFromHouseholdRegisters)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
