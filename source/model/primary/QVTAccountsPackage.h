@@ -409,8 +409,8 @@ public:
     // locale's when the document has it; asking writes nothing.
     QVTCurrency *displayCurrency();
     // The currency this document keeps its amounts in, for what a person
-    // makes anew (an account): the chosen display currency, else the
-    // locale's, else the one most source accounts use, else the first
+    // makes anew (an account, a report): the chosen display currency, else
+    // the one most source accounts use, else the locale's, else the first
     // active one. Reads only; null only for a document without currencies.
     QVTCurrency *documentCurrency();
     void setDisplayCurrency(QVTCurrency *currency);

@@ -140,8 +140,6 @@ QVTCurrency *QVTAccountsPackage::documentCurrency()
     const QString code = settingsObjectForKey(QString::fromLatin1(QVTBaseCurrencyCodeKey)).toString();
     if (QVTCurrency *chosen = code.isEmpty() ? nullptr : currencyForCurrencyCode(code))
         return chosen;
-    if (QVTCurrency *local = defaultCurrencyCreate(false))
-        return local;
     QHash<QVTCurrency *, int> uses;
     QVTCurrency *mostUsed = nullptr;
     for (QVTPrimaryAccount *account : orderedActiveSourceAccounts()) {
@@ -151,6 +149,10 @@ QVTCurrency *QVTAccountsPackage::documentCurrency()
     }
     if (mostUsed)
         return mostUsed;
+    // Only a document without accounts takes the interface's currency: a
+    // household's own money never follows the language it is shown in.
+    if (QVTCurrency *local = defaultCurrencyCreate(false))
+        return local;
     for (mirvo::ManagedObject *object : orderedActiveCurrencies())
         if (auto *currency = dynamic_cast<QVTCurrency *>(object))
             return currency;

@@ -26,11 +26,15 @@ QVTNewBudgetAssistantSession::QVTNewBudgetAssistantSession(QVTAccountsPackage &p
     , m_clock(std::move(clock))
 {
     m_setup.setAccountsPackage(&package);
-    const QVTCurrencyInfo *local = QVTCurrencyInfo::commonCurrencyInfoForCode(mirvo::Locale::current().currencyCode());
-    if (!local)
-        local = QVTCurrencyInfo::commonCurrencyInfoForCode(QStringLiteral("USD"));
-    if (local)
-        m_currency = *local;
+    // The document's own currency, never the interface language's.
+    const QVTCurrency *own = package.documentCurrency();
+    const QVTCurrencyInfo *proposed = own ? QVTCurrencyInfo::commonCurrencyInfoForCode(own->code()) : nullptr;
+    if (!proposed)
+        proposed = QVTCurrencyInfo::commonCurrencyInfoForCode(mirvo::Locale::current().currencyCode());
+    if (!proposed)
+        proposed = QVTCurrencyInfo::commonCurrencyInfoForCode(QStringLiteral("USD"));
+    if (proposed)
+        m_currency = *proposed;
 }
 
 QDateTime QVTNewBudgetAssistantSession::startDate() const

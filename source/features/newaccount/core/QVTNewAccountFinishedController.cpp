@@ -88,7 +88,7 @@ bool addPortfolioReportIfNeeded(QVTAccountsPackage &document, qint32 accountType
         if (report->reportType() == kPortfolioReportType)
             return false;
     return reports->insertNewReportName(qvtLocalizedString(QStringLiteral("Portfolio")), kPortfolioReportType,
-                                        document.defaultCurrencyCreate(false))
+                                        document.documentCurrency())
         != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "reports/QVTReport.h"
+#include "locale/Locale.h"
 
 #include <QLocale>
 
@@ -282,18 +283,18 @@ const QList<QVTCurrencyInfo> &QVTNewReportAssistantSession::currencies()
 {
     if (m_currencies)
         return *m_currencies;
-    const QString localeCode = QLocale().currencySymbol(QLocale::CurrencyIsoCode);
-    const QString earlier = m_setupInfo->currencyInfo ? m_setupInfo->currencyInfo->code : QString();
+    // The document's own currency, never the interface's: a household in
+    // dollars keeps its reports in dollars whatever language it is read in.
+    QString proposed = m_setupInfo->currencyInfo ? m_setupInfo->currencyInfo->code : QString();
+    if (proposed.isEmpty())
+        proposed = documentCurrencyCode();
     QList<QVTCurrencyInfo> infos;
     std::optional<QVTCurrencyInfo> chosen;
-    // The list comes sorted by name; the choice goes by code order.
-    QList<QVTCurrencyInfo> byCode = QVTCurrencyInfo::commonCurrencyInfos();
-    std::sort(byCode.begin(), byCode.end(), [](const auto &a, const auto &b) { return a.code < b.code; });
-    for (const QVTCurrencyInfo &info : byCode) {
+    for (const QVTCurrencyInfo &info : QVTCurrencyInfo::commonCurrencyInfos()) {
         if (info.code.isEmpty() || info.name.isEmpty() || info.symbol.isEmpty())
             continue;
         infos.append(info);
-        if (!chosen && (info.code == localeCode || (!earlier.isEmpty() && info.code == earlier)))
+        if (!chosen && info.code == proposed)
             chosen = info;
     }
     std::stable_sort(infos.begin(), infos.end(), [](const auto &a, const auto &b) { return a.nameLessThan(b); });
@@ -303,22 +304,17 @@ const QList<QVTCurrencyInfo> &QVTNewReportAssistantSession::currencies()
     return *m_currencies;
 }
 
+QString QVTNewReportAssistantSession::documentCurrencyCode() const
+{
+    QVTAccountsPackage *package = m_setupInfo->accountsPackage();
+    QVTCurrency *own = package ? package->documentCurrency() : nullptr;
+    return own ? own->code() : mirvo::Locale::current().currencyCode();
+}
+
 QString QVTNewReportAssistantSession::preselectedCurrencyCode()
 {
     const QList<QVTCurrencyInfo> &offered = currencies();
-    QString code;
-    if (m_setupInfo->currencyInfo) {
-        code = m_setupInfo->currencyInfo->code;
-    } else if (QVTAccountsPackage *package = m_setupInfo->accountsPackage()) {
-        QVTCurrency *own = package->displayCurrency();
-        if (!own) {
-            const QList<QVTPrimaryAccount *> accounts =
-                QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, package->managedObjectContext());
-            own = accounts.isEmpty() ? nullptr : accounts.constFirst()->currency();
-        }
-        if (own)
-            code = own->code();
-    }
+    const QString code = m_setupInfo->currencyInfo ? m_setupInfo->currencyInfo->code : documentCurrencyCode();
     const bool isOffered =
         std::any_of(offered.cbegin(), offered.cend(), [&code](const QVTCurrencyInfo &info) { return info.code == code; });
     return isOffered ? code : QString();

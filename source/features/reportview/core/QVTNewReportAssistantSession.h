@@ -81,16 +81,18 @@ public:
     // The date option the date-range step showed when it was last shown.
     qint32 dateOptionShown() const { return m_dateOptionShown; }
 
-    // Name step: the common currencies by name, the locale's (or the one
-    // chosen earlier) preselected.
+    // Name step: the common currencies by name, the one chosen earlier or
+    // else the document's own preselected.
     const QList<QVTCurrencyInfo> &currencies();
-    // The code the currency pop-up shows chosen: the one chosen earlier or
-    // the locale's, else the document's own (its display currency, or its
-    // first account's), so the report is never in a currency none of the
-    // accounts uses; empty when none of them is offered.
+    // The code the currency pop-up shows chosen: the one chosen earlier,
+    // else the document's own (documentCurrency: its display-currency
+    // setting, else the one most of its accounts hold; the locale's only
+    // for a document without any), whatever the interface language; empty
+    // when it is not offered.
     QString preselectedCurrencyCode();
 
 private:
+    QString documentCurrencyCode() const;
     void push(Step step);
     void showCategoriesStep();
 

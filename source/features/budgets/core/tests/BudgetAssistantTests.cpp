@@ -193,4 +193,31 @@ TEST_F(BudgetAssistantTest, ACreationThatFailsLeavesNothingBehind)
     EXPECT_EQ(context->countForFetchRequest(FetchRequest(QStringLiteral("Budget")), nullptr), 0);
 }
 
+// The budget is proposed in the document's currency whatever the interface
+// language: the accounts' currency, or the display-currency setting.
+TEST_F(BudgetAssistantTest, TheProposedCurrencyIsTheDocumentsInEveryLanguage)
+{
+    const struct {
+        bool inEuros;
+        bool withASetting;
+        const char *locale;
+        const char *expected;
+    } cases[] = {
+        {false, false, "en_US", "USD"}, {false, false, "de_DE", "USD"}, {true, false, "en_US", "EUR"},
+        {true, false, "de_DE", "EUR"},  {false, true, "en_US", "EUR"},  {false, true, "de_DE", "EUR"},
+    };
+    const Locale saved = Locale::current();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << (c.inEuros ? " euros" : " dollars") << (c.withASetting ? " set" : ""));
+        Locale::setCurrent(Locale(QString::fromLatin1(c.locale)));
+        for (QVTPrimaryAccount *each : {checking, visa})
+            each->setToOne(QStringLiteral("currency"), c.inEuros ? eur : usd);
+        package->setSettingsObject(c.withASetting ? QVariant(QStringLiteral("EUR")) : QVariant(),
+                                   QString::fromLatin1(QVTBaseCurrencyCodeKey));
+        const QVTNewBudgetAssistantSession session(*package, [this] { return at(2025, 5, 17, 12); });
+        EXPECT_EQ(session.currencyInfo().code, QString::fromLatin1(c.expected));
+    }
+    Locale::setCurrent(saved);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "QVTNewReportAssistantSession.h"
 
 #include "primary/QVTCurrency.h"
+#include "locale/Locale.h"
 
 using namespace mirvo;
 
@@ -155,6 +156,52 @@ TEST_F(NewReportAssistantTest, AnEmptyNameStaysAndACurrencyTheDocumentLacksIsAdd
     ASSERT_NE(report->currency(), nullptr);
     EXPECT_EQ(report->currency()->code(), QStringLiteral("JPY"));
     EXPECT_NE(package->currencyForCurrencyCode(QStringLiteral("JPY")), nullptr);
+}
+
+// The name step proposes the document's currency whatever the interface
+// language; only a document without accounts or currencies takes the locale's.
+TEST_F(NewReportAssistantTest, TheNameStepProposesTheDocumentsCurrencyInEveryLanguage)
+{
+    enum class Document { InDollars, InEuros, WithASetting, Empty };
+    struct Case {
+        Document document;
+        const char *locale;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {Document::InDollars, "en_US", "USD"},    {Document::InDollars, "de_DE", "USD"},
+        {Document::InEuros, "en_US", "EUR"},      {Document::InEuros, "de_DE", "EUR"},
+        {Document::WithASetting, "en_US", "CHF"}, {Document::WithASetting, "de_DE", "CHF"},
+        {Document::Empty, "en_US", "USD"},        {Document::Empty, "de_DE", "EUR"},
+    };
+    const Locale saved = Locale::current();
+    const QLocale savedQt;
+    QVTCurrency *chf =
+        QVTCurrency::insertNewCurrency(QStringLiteral("CHF"), QStringLiteral("Swiss Franc"), QStringLiteral("CHF"), context, nullptr);
+    ASSERT_NE(chf, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "document " << int(c.document) << ", locale " << c.locale);
+        Locale::setCurrent(Locale(QString::fromLatin1(c.locale)));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        // Both accounts in the case's currency; the setting only where the case has one.
+        QVTCurrency *held = c.document == Document::InEuros ? eur : usd;
+        checking->setToOne(QStringLiteral("currency"), held);
+        savings->setToOne(QStringLiteral("currency"), held);
+        package->setSettingsObject(c.document == Document::WithASetting ? QVariant(QStringLiteral("CHF")) : QVariant(),
+                                   QString::fromLatin1(QVTBaseCurrencyCodeKey));
+        std::shared_ptr<QVTAccountsPackage> empty;
+        std::shared_ptr<QVTAccountsPackage> document = package;
+        if (c.document == Document::Empty) {
+            empty = makeDocumentPackage();
+            document = empty;
+        }
+        QVTNewReportAssistantSession session(std::make_shared<QVTNewReportSetupInfo>(document));
+        EXPECT_EQ(session.preselectedCurrencyCode(), QString::fromLatin1(c.expected));
+        ASSERT_TRUE(session.setupInfo().currencyInfo.has_value());
+        EXPECT_EQ(session.setupInfo().currencyInfo->code, QString::fromLatin1(c.expected)) << "the report is made in it";
+    }
+    Locale::setCurrent(saved);
+    QLocale::setDefault(savedQt);
 }
 
 } // namespace
