@@ -8,6 +8,7 @@
 
 #include "WalkGermanReader.h"
 #include "WalkHarness.h"
+#include "WalkReportPages.h"
 
 #include "QVTReportCoordinator.h"
 #include "QVTReportMultiPageView.h"
@@ -42,57 +43,6 @@ using namespace walk;
 
 // Named: the walk's files are built as one unit.
 namespace germanreports {
-
-// The pages the window shows, once laid out with their data.
-QVTReportMultiPageView *laidOutPages(QMainWindow *window)
-{
-    QVTReportMultiPageView *pages = nullptr;
-    waitFor([&] {
-        pages = nullptr;
-        for (auto *each : window->findChildren<QVTReportMultiPageView *>())
-            if (each->isVisible())
-                pages = each;
-        return pages && pages->reportCoordinator() && !pages->needsLayout() && pages->numberOfPages() > 0
-               && !pages->reportCoordinator()->loadingData() && !pages->pages().pieces.empty();
-    }, 30000);
-    pause(100);
-    return pages && !pages->needsLayout() ? pages : nullptr;
-}
-
-// Every line of text of a PDF, page by page.
-QStringList linesOfPdf(const QString &path)
-{
-    QStringList lines;
-    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
-    if (!pdf || pdf->isLocked())
-        return lines;
-    for (int page = 0; page < pdf->numPages(); ++page)
-        for (const QString &line : pdf->page(page)->text(QRectF()).split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty())
-                lines << line;
-    return lines;
-}
-
-// File > Export as PDF… answered with `path` in its save panel; the lines
-// the written PDF holds (none when it was not written).
-QStringList exportedLines(QMainWindow *window, const QString &path)
-{
-    QFile::remove(path);
-    bool typed = false;
-    WindowWatch panel(QStringLiteral("PDF"), [&](QWidget *shown) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(shown)) {
-            pause(100);
-            typePathAndReturn(dialog, path);
-            typed = true;
-        }
-    });
-    if (!chooseCommand(window, QStringLiteral("exportDocumentAsPDF:")))
-        return {};
-    if (!waitFor([&] { return typed && QFile(path).size() > 0; }, 15000))
-        return {};
-    pause(200);
-    return linesOfPdf(path);
-}
 
 // A place of the pie that lies on a slice and in view.
 std::optional<QPoint> pointOnASlice(QVTReportPieChartView *pie)

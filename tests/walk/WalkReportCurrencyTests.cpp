@@ -5,6 +5,7 @@
 
 #include "WalkGermanReader.h"
 #include "WalkHarness.h"
+#include "WalkReportPages.h"
 
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
@@ -24,12 +25,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-// The German reports' walk has these (WalkGermanReportsTests.cpp).
-namespace germanreports {
-QVTReportMultiPageView *laidOutPages(QMainWindow *window);
-QStringList exportedLines(QMainWindow *window, const QString &path);
-} // namespace germanreports
 
 namespace reportcurrency {
 
@@ -94,10 +89,10 @@ void makeAReportByKeysInGerman()
     ASSERT_TRUE(report->currency());
     EXPECT_EQ(report->currency()->code(), QStringLiteral("USD"));
 
-    ASSERT_TRUE(germanreports::laidOutPages(window)) << "the report shows its pages";
+    ASSERT_TRUE(laidOutPages(window)) << "the report shows its pages";
     walk.shot(QStringLiteral("report"), window);
     const QStringList lines =
-        germanreports::exportedLines(window, QDir(walk::homePath()).filePath(QStringLiteral("dollar-report.pdf")));
+        exportedLines(window, QDir(walk::homePath()).filePath(QStringLiteral("dollar-report.pdf")));
     ASSERT_FALSE(lines.isEmpty()) << "the report exported as PDF holds text";
     const QString all = lines.join(QLatin1Char(' '));
     EXPECT_FALSE(all.contains(QStringLiteral("ohne Wechselkurs")) || all.contains(QStringLiteral("without an exchange rate")))
