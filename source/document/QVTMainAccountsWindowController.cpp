@@ -353,6 +353,10 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     if (!m_currentViewController)
         setCurrentViewController(QVTDocumentFeatures::shared().makeAccountContentViewController(nullptr));
     updateWindowTitle();
+    // A person starts in the source list and moves in it with the arrows;
+    // the "+" below it comes first in the chain only because it was made first.
+    if (QTreeView *list = sourceList())
+        list->setFocus(Qt::OtherFocusReason);
     m_loading = false;
     return window;
 }
