@@ -144,16 +144,27 @@ TEST(WalkKeyboardPolishTest, EscapeOutOfAMenuGivesTheKeysBack)
     }
 }
 
-// The window starts in the source list, where the arrows move the selection.
-TEST(WalkKeyboardPolishTest, TheWindowStartsInTheSourceList)
+// The window starts where a person works: in its first content where that
+// takes keys, else in the source list, where the arrows move the selection;
+// never on the "+" below the list.
+TEST(WalkKeyboardPolishTest, TheWindowStartsInTheSourceListOrItsContent)
 {
     keyboardpolish::PolishRoad road(QStringLiteral("polish-start"));
     ASSERT_TRUE(road.open());
     QTreeView *list = walk::Walk::sourceList(road.window);
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(walk::waitFor([&] { return walk::focused() == list; }, 3000))
-        << "the keys start with " << walk::describeWidget(walk::focused());
+    QWidget *content = road.window->findChild<QWidget *>(QStringLiteral("mainView"));
+    ASSERT_TRUE(list && content);
+    const auto inListOrContent = [&] {
+        QWidget *keys = walk::focused();
+        return keys && (keys == list || content->isAncestorOf(keys));
+    };
+    EXPECT_TRUE(walk::waitFor(inListOrContent, 3000)) << "the keys start with " << walk::describeWidget(walk::focused());
     road.walk.shot(QStringLiteral("started"));
+    EXPECT_NE(walk::focused(), road.window->findChild<QWidget *>(QStringLiteral("addButton")));
+    // Shift+Tab from the content reaches the list, where Down moves the selection.
+    if (walk::focused() != list)
+        walk::pressKey(Qt::Key_Tab, Qt::ShiftModifier, 100);
+    ASSERT_EQ(walk::focused(), list) << walk::describeWidget(walk::focused());
     const QModelIndex before = list->currentIndex();
     walk::pressKey(Qt::Key_Down, Qt::NoModifier, 100);
     EXPECT_NE(list->currentIndex(), before) << "Down moves in the list";
