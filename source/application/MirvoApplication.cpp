@@ -14,6 +14,7 @@
 #include "QVTScheduledTransactionsConfirmationWindowController.h" // -- schedule confirmation
 #include "runloop/OperationQueue.h"
 #include "support/QVTMKeysReturnOnClose.h"
+#include "support/QVTMMenuEscape.h"
 #include "support/QVTMTabLeavesItemViews.h"
 #include "support/QVTMContextMenuKey.h"
 #include "support/QVTMTypingPause.h"
@@ -53,6 +54,7 @@ MirvoApplication::MirvoApplication(QVTSingleInstance &instance, const QStringLis
     QVTMKeysReturnOnClose::installApplicationWide();
     QVTMTypingPause::installApplicationWide();
     QVTMContextMenuKey::installApplicationWide();
+    QVTMMenuEscape::installApplicationWide();
     ImportAttributesCommand::installInDocuments(); // -- import settings
     QVTCurrenciesWindowController::installInDocuments(); // -- currencies window
     QVTScheduledTransactionsConfirmationWindowController::installInDocuments(); // -- schedule confirmation

@@ -377,6 +377,12 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     if (!m_currentViewController)
         setCurrentViewController(QVTDocumentFeatures::shared().makeAccountContentViewController(nullptr));
     updateWindowTitle();
+    // Where the first content takes no keys, a person starts in the source
+    // list and moves in it with the arrows; the "+" below it comes first in
+    // the chain only because it was made first.
+    const QWidget *keys = window->focusWidget();
+    if (QTreeView *list = sourceList(); list && !(keys && m_mainView->isAncestorOf(keys)))
+        list->setFocus(Qt::OtherFocusReason);
     m_loading = false;
     return window;
 }

@@ -38,9 +38,13 @@ QVTNewSecurityWindowController::QVTNewSecurityWindowController(QVTAccountsPackag
     : QVTSheetController(parent), m_package(package)
 {
     setObjectName(QStringLiteral("newSecuritySheet"));
-    QVTCurrency *defaultCurrency = m_package.defaultCurrencyCreate(true);
+    // The document's own currency, whatever the interface's language; one
+    // is made from the locale only for a document that has none at all.
+    QVTCurrency *proposed = m_package.documentCurrency();
+    if (!proposed)
+        proposed = m_package.defaultCurrencyCreate(true);
     ensureLoaded();
-    setCurrency(defaultCurrency);
+    setCurrency(proposed);
     setSecurityType(1);
     setSecurityRiskType(2);
 }

@@ -16,6 +16,7 @@
 #include "QVTTransactionEditorFrameView.h"
 #include "QVTTransactionEditorTextFieldCell.h"
 
+#include "primary/QVTAccount.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
@@ -508,6 +509,10 @@ bool QVTTransactionEditorFieldsBinder::securityNameEnds(QLineEdit *field)
     m_securitySheet->setName(QString());
     m_securitySheet->setSymbol(text);
     m_securitySheet->setNote(QString());
+    // A security bought in an account is priced in that account's currency.
+    const QVTLineItem *lineItem = m_controller.editorItem();
+    QVTCurrency *accountCurrency = lineItem && lineItem->account() ? lineItem->account()->currency() : nullptr;
+    m_securitySheet->setCurrency(accountCurrency ? accountCurrency : package->documentCurrency());
     const QPointer<QLineEdit> kept(field);
     m_securitySheet->beginSheetModalForWindow(view().window(), [this, kept](QVTNewSecurityWindowController *,
                                                                          QVTSecurity *made) {
@@ -515,14 +520,21 @@ bool QVTTransactionEditorFieldsBinder::securityNameEnds(QLineEdit *field)
             m_securitySheet->deleteLater();
         if (!kept)
             return;
-        kept->setFocus(Qt::OtherFocusReason);
-        if (!made)
+        // Where the person was going when the sheet came up (the keys typed
+        // meanwhile are there); a cancelled security is mended where it stands.
+        const QPointer<QWidget> goingTo(view().window() ? view().window()->focusWidget() : nullptr);
+        if (!made) {
+            kept->setFocus(Qt::OtherFocusReason);
             return;
+        }
         if (mirvo::ManagedObjectContext *context = made->managedObjectContext())
             context->processPendingChanges();
         kept->setText(QVTEditorNameEntry::securityFieldText(*made));
         m_typedFields.insert(kept);
         commitField(kept);
+        QWidget *next = goingTo && goingTo != kept && view().isAncestorOf(goingTo) ? goingTo.data() : kept.data();
+        // Not as a Tab would: the field keeps what was typed into it, unselected.
+        next->setFocus(Qt::OtherFocusReason);
     });
     return false;
 }
