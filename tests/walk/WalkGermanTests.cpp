@@ -228,21 +228,9 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
     // The register's new transaction and its split lines, from the "+" under it.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     pause(200);
-    if (clickButtonWhenReady(window, QStringLiteral("+"), 5000)) {
-        pause(300);
-        reader.readWindow(QStringLiteral("checking editor"), window);
-        for (auto *details : window->findChildren<QToolButton *>(QStringLiteral("detailsButton"))) {
-            if (details->isVisible()) {
-                QTest::mouseClick(details, Qt::LeftButton);
-                pause(300);
-                reader.readWindow(QStringLiteral("checking splits"), window);
-                break;
-            }
-        }
-        if (QWidget *focus = QApplication::focusWidget(); focus && window->isAncestorOf(focus))
-            QTest::keyClick(focus, Qt::Key_Escape);
-        pause(100);
-    } else {
+    if (!lookAtANewTransactionAndItsSplits(window, [&](bool splits) {
+            reader.readWindow(QString::fromLatin1(splits ? "checking splits" : "checking editor"), window);
+        })) {
         ADD_FAILURE() << "no New Transaction command for Checking";
     }
 

@@ -257,6 +257,26 @@ QWidget *waitForScheduleEditor()
     return box ? box->window() : nullptr;
 }
 
+bool lookAtANewTransactionAndItsSplits(QMainWindow *window, const std::function<void(bool splits)> &look)
+{
+    if (!clickButtonWhenReady(window, QStringLiteral("+"), 5000))
+        return false;
+    pause(300);
+    look(false);
+    for (auto *details : window->findChildren<QToolButton *>(QStringLiteral("detailsButton"))) {
+        if (details->isVisible()) {
+            QTest::mouseClick(details, Qt::LeftButton);
+            pause(300);
+            look(true);
+            break;
+        }
+    }
+    if (QWidget *focus = QApplication::focusWidget(); focus && window->isAncestorOf(focus))
+        QTest::keyClick(focus, Qt::Key_Escape);
+    pause(100);
+    return true;
+}
+
 bool answerMessageBox(QMessageBox *box, const QString &button)
 {
     for (QAbstractButton *each : box->buttons())

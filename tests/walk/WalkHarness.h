@@ -89,6 +89,10 @@ bool clickRegisterRow(QTableView *table, int row);
 QTableView *shownDetailsTable(QMainWindow *window);
 // The schedule editor's window once its first box shows, or null.
 QWidget *waitForScheduleEditor();
+// The register's "+" clicked for a new transaction: `look` sees the editor,
+// then (`splits` true) its split lines shown; Escape ends the entry. False
+// when there is no "+" to click.
+bool lookAtANewTransactionAndItsSplits(QMainWindow *window, const std::function<void(bool splits)> &look);
 // Clicks the button of that text in a message box, and lets it act; false
 // when the box has no such button.
 bool answerMessageBox(QMessageBox *box, const QString &button);

@@ -290,21 +290,9 @@ TEST(WalkScreenFitTest, DISABLED_EveryWindowOfTheWalkFitsTheScreenInGerman)
     // The register's editor for a new transaction, with its split lines.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     pause(200);
-    if (clickButtonWhenReady(window, QStringLiteral("+"), 5000)) {
-        pause(300);
-        fit.check(QStringLiteral("checking-editor"), window);
-        for (auto *details : window->findChildren<QToolButton *>(QStringLiteral("detailsButton"))) {
-            if (details->isVisible()) {
-                QTest::mouseClick(details, Qt::LeftButton);
-                pause(300);
-                fit.check(QStringLiteral("checking-editor-splits"), window);
-                break;
-            }
-        }
-        if (QWidget *focus = QApplication::focusWidget(); focus && window->isAncestorOf(focus))
-            QTest::keyClick(focus, Qt::Key_Escape);
-        pause(100);
-    }
+    lookAtANewTransactionAndItsSplits(window, [&](bool splits) {
+        fit.check(QString::fromLatin1(splits ? "checking-editor-splits" : "checking-editor"), window);
+    });
 
     // Preferences, pane by pane.
     ASSERT_TRUE(checkOpened(fit, QStringLiteral("preferences"), [&] { return Walk::chooseMenuItem(window, QString::fromUtf8("Edit/Preferences…")); },
