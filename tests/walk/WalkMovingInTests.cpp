@@ -115,7 +115,9 @@ struct ExportedRegister
     QString (*date)(int year, int month, int day);
 };
 
-QString quickenDate(int year, int month, int day)
+// Month, a day padded with a blank, and the year's last two digits after an
+// apostrophe: "1/ 5'31".
+QString apostropheYearDate(int year, int month, int day)
 {
     return QStringLiteral("%1/%2'%3").arg(month).arg(day, 2, 10, QLatin1Char(' ')).arg(year % 100, 2, 10, QLatin1Char('0'));
 }
@@ -185,8 +187,8 @@ TEST(WalkMovingInTest, ARegisterExportedOnItsOwnOpensTheChosenAccount)
     ASSERT_FALSE(before.contains(QStringLiteral("Trip Fund")));
 
     const ExportedRegister styles[] = {
-        {"a register export with its account", Header::AccountAndType, false, quickenDate},
-        {"the same, newest first", Header::AccountAndType, true, quickenDate},
+        {"a register export with its account", Header::AccountAndType, false, apostropheYearDate},
+        {"the same, newest first", Header::AccountAndType, true, apostropheYearDate},
         {"a register export with its type alone", Header::TypeOnly, false, usDate},
         {"the same, newest first", Header::TypeOnly, true, usDate},
         {"no header at all, the day first", Header::None, false, dayFirstDate},
