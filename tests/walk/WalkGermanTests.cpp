@@ -75,58 +75,18 @@ namespace walkgerman {
 
 // --- the roads ------------------------------------------------------------------------
 
-bool isWindowOfItsOwn(QWidget *widget)
-{
-    return widget->isWindow() && widget->isVisible() && !qobject_cast<QMenu *>(widget)
-           && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup;
-}
-
-QSet<QWidget *> shownWindows()
-{
-    QSet<QWidget *> windows;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (isWindowOfItsOwn(top))
-            windows.insert(top);
-        for (QWidget *child : top->findChildren<QWidget *>()) {
-            if (isWindowOfItsOwn(child))
-                windows.insert(child);
-        }
-    }
-    return windows;
-}
-
 // Runs `open`, reads the window it shows (also one with an event loop of
 // its own) and closes it. False when none showed.
 bool readOpened(GermanReader &reader, const QString &where, const std::function<bool()> &open,
                 const std::function<void(QWidget *)> &more = {})
 {
-    const QSet<QWidget *> before = shownWindows();
-    bool done = false;
-    QTimer watch;
-    watch.setInterval(30);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (done)
-            return;
-        for (QWidget *window : shownWindows()) {
-            if (before.contains(window))
-                continue;
-            done = true;
-            watch.stop();
-            pause(150);
-            reader.readWindow(where, window);
-            window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("walk-de-%1.png").arg(where)));
-            if (more)
-                more(window);
-            closeAsCancelled(window);
-            return;
-        }
+    return lookAtTheWindowOpenedBy(open, [&](QWidget *window) {
+        reader.readWindow(where, window);
+        window->grab().save(QDir(QStringLiteral(MIRVO_SCREENSHOT_DIR)).filePath(QStringLiteral("walk-de-%1.png").arg(where)));
+        if (more)
+            more(window);
+        closeAsCancelled(window);
     });
-    watch.start();
-    if (!open())
-        return false;
-    waitFor([&] { return done; }, 8000);
-    pause(50);
-    return done;
 }
 
 // The source-list row a German user sees for an English section title.

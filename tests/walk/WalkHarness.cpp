@@ -277,6 +277,52 @@ bool lookAtANewTransactionAndItsSplits(QMainWindow *window, const std::function<
     return true;
 }
 
+bool isWindowOfItsOwn(QWidget *widget)
+{
+    return widget->isWindow() && widget->isVisible() && !qobject_cast<QMenu *>(widget)
+           && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup;
+}
+
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> windows;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (isWindowOfItsOwn(top))
+            windows.insert(top);
+        for (QWidget *child : top->findChildren<QWidget *>())
+            if (isWindowOfItsOwn(child))
+                windows.insert(child);
+    }
+    return windows;
+}
+
+bool lookAtTheWindowOpenedBy(const std::function<bool()> &open, const std::function<void(QWidget *)> &look)
+{
+    const QSet<QWidget *> before = shownWindows();
+    bool done = false;
+    QTimer watch;
+    watch.setInterval(30);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (done)
+            return;
+        for (QWidget *window : shownWindows()) {
+            if (before.contains(window))
+                continue;
+            done = true;
+            watch.stop();
+            pause(150);
+            look(window);
+            return;
+        }
+    });
+    watch.start();
+    if (!open())
+        return false;
+    waitFor([&] { return done; }, 8000);
+    pause(50);
+    return done;
+}
+
 bool answerMessageBox(QMessageBox *box, const QString &button)
 {
     for (QAbstractButton *each : box->buttons())

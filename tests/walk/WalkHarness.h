@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -93,6 +94,14 @@ QWidget *waitForScheduleEditor();
 // then (`splits` true) its split lines shown; Escape ends the entry. False
 // when there is no "+" to click.
 bool lookAtANewTransactionAndItsSplits(QMainWindow *window, const std::function<void(bool splits)> &look);
+// A window a person sees as one of its own: shown, neither a menu, a tool
+// tip nor a pop-up list.
+bool isWindowOfItsOwn(QWidget *widget);
+// Every such window shown now, top-level or a sheet inside one.
+QSet<QWidget *> shownWindows();
+// Runs `open` and hands `look` the first window it shows (also one with an
+// event loop of its own), once it has settled; false when none showed.
+bool lookAtTheWindowOpenedBy(const std::function<bool()> &open, const std::function<void(QWidget *)> &look);
 // Clicks the button of that text in a message box, and lets it act; false
 // when the box has no such button.
 bool answerMessageBox(QMessageBox *box, const QString &button);

@@ -158,25 +158,6 @@ private:
     QStringList m_checked;
 };
 
-bool isWindowOfItsOwn(QWidget *widget)
-{
-    return widget->isWindow() && widget->isVisible() && !qobject_cast<QMenu *>(widget)
-           && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup;
-}
-
-QSet<QWidget *> shownWindows()
-{
-    QSet<QWidget *> windows;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (isWindowOfItsOwn(top))
-            windows.insert(top);
-        for (QWidget *child : top->findChildren<QWidget *>())
-            if (isWindowOfItsOwn(child))
-                windows.insert(child);
-    }
-    return windows;
-}
-
 // Closes a window as its Cancel button does, where it has one.
 void cancel(QWidget *window)
 {
@@ -193,36 +174,16 @@ void cancel(QWidget *window)
 bool checkOpened(ScreenFit &fit, const QString &name, const std::function<bool()> &open,
                  const std::function<void(QWidget *)> &more = {})
 {
-    const QSet<QWidget *> before = shownWindows();
-    bool done = false;
-    QTimer watch;
-    watch.setInterval(30);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (done)
-            return;
-        for (QWidget *window : shownWindows()) {
-            if (before.contains(window))
-                continue;
-            done = true;
-            watch.stop();
-            // A pop-up is checked once its opening animation, drawn in a frame
-            // twice its size, is over.
-            if (auto *popup = qobject_cast<QVTMPopupWindow *>(window))
-                waitFor([&] { return !popup->isAnimating(); }, 3000);
-            pause(150);
-            fit.check(name, window);
-            if (more)
-                more(window);
-            cancel(window);
-            return;
-        }
+    return lookAtTheWindowOpenedBy(open, [&](QWidget *window) {
+        // A pop-up is checked once its opening animation, drawn in a frame
+        // twice its size, is over.
+        if (auto *popup = qobject_cast<QVTMPopupWindow *>(window))
+            waitFor([&] { return !popup->isAnimating(); }, 3000);
+        fit.check(name, window);
+        if (more)
+            more(window);
+        cancel(window);
     });
-    watch.start();
-    if (!open())
-        return false;
-    waitFor([&] { return done; }, 8000);
-    pause(50);
-    return done;
 }
 
 // Windows another piece of work makes fit; left out here.
@@ -230,14 +191,6 @@ bool isLeftOut(const CommandRow &row)
 {
     const QString where = QString::fromUtf8(row.where);
     return where.contains(QLatin1String("Tax Codes")) || where.contains(QLatin1String("Currencies"));
-}
-
-QTableView *shownRegister(QMainWindow *window)
-{
-    for (auto *each : window->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
-        if (each->isVisible())
-            return each;
-    return nullptr;
 }
 
 } // namespace walkscreenfit
