@@ -85,7 +85,7 @@ void QVTBudgetCashFlowTransactionWindowController::reloadRows()
     const QList<QVTBudgetCashFlowFill::Row> &rows = m_fill.tempBudgetItems();
     m_table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
-        auto *name = new QTableWidgetItem(rows[row].budgetItemController->accountDisplayName());
+        auto *name = new QTableWidgetItem(rows[row].name);
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         m_table->setItem(row, 0, name);
         auto *amount = new QTableWidgetItem(rows[row].amount ? money(*rows[row].amount) : QString());
@@ -94,6 +94,15 @@ void QVTBudgetCashFlowTransactionWindowController::reloadRows()
     }
     m_loading = false;
     refreshTotals();
+}
+
+void QVTBudgetCashFlowTransactionWindowController::followRefresh()
+{
+    // A field being edited keeps its text unless its row goes.
+    if (m_fill.followRefresh())
+        reloadRows();
+    else
+        refreshTotals();
 }
 
 void QVTBudgetCashFlowTransactionWindowController::refreshTotals()

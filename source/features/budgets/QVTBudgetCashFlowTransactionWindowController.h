@@ -27,6 +27,10 @@ public:
     QVTBudgetCashFlowTransaction *transaction() const { return m_transaction; }
 
     void done();
+    // After the budget view refreshed its envelopes (a save of the document
+    // from any window, an autosave): the rows stay by their envelopes with
+    // the amounts typed; only a row whose envelope is gone leaves.
+    void followRefresh();
 
 Q_SIGNALS:
     // Ended with Done (true) or Cancel.

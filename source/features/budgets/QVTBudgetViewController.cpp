@@ -422,9 +422,11 @@ void QVTBudgetViewController::fillTable(QTableWidget &table, Grid grid, const QL
 
 void QVTBudgetViewController::reloadEnvelopes()
 {
-    // The open move-cash sheet holds envelope controllers that a refresh replaced.
+    // An open move-cash or fill sheet follows the envelope controllers a refresh replaced.
     if (auto *move = qobject_cast<QVTBudgetItemMoveCashWindowController *>(m_sheet.data()); move && move->isVisible())
         move->followRefresh(m_session->budgetController());
+    if (auto *fill = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(m_sheet.data()); fill && fill->isVisible())
+        fill->followRefresh();
     m_periodLabel->setText(m_session->visibleBudgetPeriodString());
     for (const Grid grid : {Grid::Income, Grid::Expense}) {
         // Each list and grid keeps what it showed selected, by envelope: rows move.

@@ -23,10 +23,10 @@ const QList<QVTBudgetCashFlowFill::Row> &QVTBudgetCashFlowFill::tempBudgetItems(
         for (QVTBudgetItemController *envelope : m_controller.expenseControllers()) {
             const Decimal needed = envelope->desiredContribution().value_or(Decimal(0));
             if (needed < left) {
-                rows.append({envelope, needed});
+                rows.append({envelope->budgetItem(), envelope->accountDisplayName(), needed});
                 left = left - needed;
             } else {
-                rows.append({envelope, left});
+                rows.append({envelope->budgetItem(), envelope->accountDisplayName(), left});
                 left = Decimal(0);
             }
         }
@@ -38,6 +38,15 @@ const QList<QVTBudgetCashFlowFill::Row> &QVTBudgetCashFlowFill::tempBudgetItems(
 void QVTBudgetCashFlowFill::reloadTempBudgetItems()
 {
     m_rows.reset();
+}
+
+bool QVTBudgetCashFlowFill::followRefresh()
+{
+    if (!m_rows)
+        return false;
+    const qsizetype before = m_rows->size();
+    m_rows->removeIf([this](const Row &row) { return !row.budgetItem || !m_controller.controllerForBudgetItem(row.budgetItem); });
+    return m_rows->size() != before;
 }
 
 void QVTBudgetCashFlowFill::setAmount(qsizetype row, const std::optional<Decimal> &amount)
@@ -64,6 +73,7 @@ Decimal QVTBudgetCashFlowFill::remainingCash()
 bool QVTBudgetCashFlowFill::done(const QDateTime &date, QVTBudgetCashFlowTransaction **transaction, Error *error)
 {
     *transaction = nullptr;
+    followRefresh();
     const Decimal remaining = remainingCash();
     if (remaining.isNegative()) {
         Error refused(QString::fromLatin1(kQVTBudgetFillErrorDomain), QVTBudgetFillErrorNotEnoughCash,
@@ -80,9 +90,12 @@ bool QVTBudgetCashFlowFill::done(const QDateTime &date, QVTBudgetCashFlowTransac
     QList<std::pair<QVTBudgetItem *, Decimal>> flows;
     Decimal putIn(0);
     for (const Row &row : tempBudgetItems()) {
-        if (!row.amount || row.amount->isZero() || !row.budgetItemController->budgetItem())
+        if (!row.amount || row.amount->isZero())
             continue;
-        flows.append({row.budgetItemController->budgetItem(), -*row.amount});
+        const QVTBudgetItemController *envelope = m_controller.controllerForBudgetItem(row.budgetItem);
+        if (!envelope || !envelope->budgetItem())
+            continue;
+        flows.append({envelope->budgetItem(), -*row.amount});
         putIn = putIn + *row.amount;
     }
     if (flows.isEmpty())

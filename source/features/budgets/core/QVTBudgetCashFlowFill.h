@@ -5,12 +5,13 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 class QVTBudgetCashFlowTransaction;
 class QVTBudgetController;
-class QVTBudgetItemController;
+class QVTBudgetItem;
 
 inline constexpr auto kQVTBudgetFillErrorDomain = "Budget Fill Domain";
 enum QVTBudgetFillErrorCode {
@@ -23,12 +24,17 @@ enum QVTBudgetFillErrorCode {
 // income envelopes and editable, and the one move that applies it. Cash is
 // never made: Done is refused while the rows ask for more than is
 // unallocated, and income envelopes give only the cash they hold.
+// A row is its envelope's stored object, never an envelope controller: the
+// period controller replaces those at every refresh (a save from any window
+// of the document), and the sheet outlives them.
 class QVTBudgetCashFlowFill
 {
 public:
     struct Row
     {
-        QVTBudgetItemController *budgetItemController = nullptr;
+        // Compared only, never read: an envelope deleted meanwhile is not found.
+        const QVTBudgetItem *budgetItem = nullptr;
+        QString name;
         std::optional<mirvo::Decimal> amount;
     };
 
@@ -40,6 +46,10 @@ public:
     // need until the cash runs out.
     const QList<Row> &tempBudgetItems();
     void reloadTempBudgetItems();
+    // After a refresh of the period controller: drops the rows whose
+    // envelope is gone and keeps every other row's amount. True when a row
+    // was dropped.
+    bool followRefresh();
     void setAmount(qsizetype row, const std::optional<mirvo::Decimal> &amount);
 
     mirvo::Decimal unallocatedCash() const;

@@ -394,4 +394,50 @@ TEST_F(BudgetSheetTest, DoneFillsFromIncomeThatHoldsCashAndNeverMakesMoney)
     }
 }
 
+TEST_F(BudgetSheetTest, TheFillKeepsItsRowsByEnvelopeThroughRefreshes)
+{
+    QVTBudgetItem *salary = envelope(QStringLiteral("Salary"), false, "0", "100");
+    QVTBudgetItem *rent = envelope(QStringLiteral("Rent"), true, "30", "0");
+    QVTBudgetItem *food = envelope(QStringLiteral("Food"), true, "50", "0");
+    QVTBudgetItem *fun = envelope(QStringLiteral("Fun"), true, "40", "0");
+    const QDateTime now = at(2025, 5, 15, 12);
+
+    QVTBudgetCashFlowFill fill(controller);
+    ASSERT_EQ(fill.tempBudgetItems().size(), 3);
+    QList<const QVTBudgetItem *> rows;
+    for (const auto &row : fill.tempBudgetItems())
+        rows.append(row.budgetItem);
+    const qsizetype rentRow = rows.indexOf(rent);
+    const qsizetype foodRow = rows.indexOf(food);
+    const qsizetype funRow = rows.indexOf(fun);
+    fill.setAmount(rentRow, D("12"));
+    fill.setAmount(foodRow, D("7"));
+    fill.setAmount(funRow, D("0"));
+
+    // A save elsewhere refreshes the period: every envelope controller the
+    // rows were proposed from is gone, twice over.
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        controller.refreshBudgetItems();
+        (void)controller.expenseControllers();
+        EXPECT_FALSE(fill.followRefresh());
+    }
+    EXPECT_EQ(fill.remainingCash(), D("81"));
+    EXPECT_EQ(fill.tempBudgetItems().at(rentRow).name, QStringLiteral("Rent"));
+
+    // An envelope deleted meanwhile leaves its row; the others keep theirs.
+    context->deleteObject(fun);
+    context->processPendingChanges();
+    controller.refreshBudgetItems();
+    EXPECT_TRUE(fill.followRefresh());
+    ASSERT_EQ(fill.tempBudgetItems().size(), 2);
+    EXPECT_EQ(fill.remainingCash(), D("81"));
+
+    QVTBudgetCashFlowTransaction *move = nullptr;
+    Error error;
+    ASSERT_TRUE(fill.done(now, &move, &error)) << error.localizedDescription().toStdString();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(flows(move, {rent, food, salary}), (QList<Decimal>{D("-12"), D("-7"), D("19")}));
+    EXPECT_EQ(moves(), 1);
+}
+
 } // namespace
