@@ -19,6 +19,7 @@
 #include "store/UndoManager.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QTimeZone>
 
 using mirvo::Decimal;
@@ -80,35 +81,81 @@ void QVTScheduledTransactionsConfirmation::setupLineItems(const QDateTime &now)
     if (!documentTemplates || !scratchTemplates)
         return;
 
-    static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    m_builtAt = now;
     const QList<QVTScheduleMatchTemplate *> schedules = m_onlyShowOverdue
                                                             ? documentTemplates->orderedOverdueScheduledMatchTemplates(now)
                                                             : documentTemplates->orderedScheduledMatchTemplates();
-    for (QVTScheduleMatchTemplate *schedule : schedules) {
-        auto *proposal = dynamic_cast<QVTScheduleMatchTemplate *>(m_scratchPad->objectForForeignObject(schedule));
-        if (!proposal)
+    for (QVTScheduleMatchTemplate *schedule : schedules)
+        m_rows.append(proposeRowsOfSchedule(schedule));
+}
+
+QList<QVTLineItem *> QVTScheduledTransactionsConfirmation::proposeRowsOfSchedule(QVTScheduleMatchTemplate *schedule)
+{
+    QVTTransactionTemplateFeaturePackage *scratchTemplates = confirmationTemplatesOf(m_scratchPad.get());
+    auto *proposal = scratchTemplates ? dynamic_cast<QVTScheduleMatchTemplate *>(m_scratchPad->objectForForeignObject(schedule))
+                                      : nullptr;
+    if (!proposal || confirmationScheduleIsGone(proposal))
+        return {};
+    static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    const QString scheduleID = schedule->uniqueID();
+    QList<QVTLineItem *> rows;
+    // The next occurrence even when it is not due, then every one up to now.
+    for (;;) {
+        const QDateTime occurrence = proposal->nextDate();
+        QVTLineItem *row = scratchTemplates->insertLineItemFromTemplate(proposal);
+        if (!row)
+            break;
+        rows.append(row);
+        m_sources.insert(row->uniqueID(), RowSource{scheduleID, occurrence});
+        if (confirmationScheduleIsGone(proposal))
+            break;
+        const QDateTime next = proposal->nextDate();
+        if (next <= unixTimeZero) {
+            qCWarning(qvtfLogCategory).noquote()
+                << QStringLiteral("we have a scheduled tran from a long time ago %1").arg(next.toString(Qt::ISODate));
+            break;
+        }
+        const QVTTransactionTemplate *proposed = proposal->transactionTemplate();
+        if (next > m_builtAt || next <= occurrence || !proposed || !proposed->defaultAccount())
+            break;
+    }
+    return rows;
+}
+
+void QVTScheduledTransactionsConfirmation::proposeAgain(const QList<QString> &scheduleIDs)
+{
+    for (const QString &scheduleID : scheduleIDs) {
+        const bool listed = std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const QVTLineItem *row) {
+            return m_sources.value(row->uniqueID()).scheduleID == scheduleID;
+        });
+        auto *schedule = dynamic_cast<QVTScheduleMatchTemplate *>(
+            qvtManagedObjectWithID(m_package->managedObjectContext(), scheduleID, QStringLiteral("ScheduleMatchTemplate")));
+        if (listed || confirmationScheduleIsGone(schedule) || !schedule->nextDate().isValid())
             continue;
-        const QString scheduleID = schedule->uniqueID();
-        // The next occurrence even when it is not due, then every one up to now.
-        for (;;) {
-            const QDateTime occurrence = proposal->nextDate();
-            QVTLineItem *row = scratchTemplates->insertLineItemFromTemplate(proposal);
-            if (!row)
-                break;
-            m_rows.append(row);
-            m_sources.insert(row->uniqueID(), RowSource{scheduleID, occurrence});
-            if (confirmationScheduleIsGone(proposal))
-                break;
-            const QDateTime next = proposal->nextDate();
-            if (next <= unixTimeZero) {
-                qCWarning(qvtfLogCategory).noquote()
-                    << QStringLiteral("we have a scheduled tran from a long time ago %1").arg(next.toString(Qt::ISODate));
+        if (m_onlyShowOverdue && schedule->nextDate() > m_builtAt)
+            continue;
+        // The proposal starts where the document's schedule now stands.
+        if (auto *proposal = dynamic_cast<QVTScheduleMatchTemplate *>(m_scratchPad->objectForForeignObject(schedule));
+            proposal && !confirmationScheduleIsGone(proposal)) {
+            proposal->setNextDate(schedule->nextDate());
+            proposal->setNumberOfPosts(schedule->numberOfPosts());
+        }
+        const QList<QVTLineItem *> rows = proposeRowsOfSchedule(schedule);
+        if (rows.isEmpty())
+            continue;
+        // Schedules stay in the order of their next dates.
+        const QDateTime next = schedule->nextDate();
+        qsizetype at = m_rows.size();
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const RowSource source = m_sources.value(m_rows[i]->uniqueID());
+            const bool startsSchedule = i == 0 || m_sources.value(m_rows[i - 1]->uniqueID()).scheduleID != source.scheduleID;
+            if (startsSchedule && source.occurrence > next) {
+                at = i;
                 break;
             }
-            const QVTTransactionTemplate *proposed = proposal->transactionTemplate();
-            if (next > now || next <= occurrence || !proposed || !proposed->defaultAccount())
-                break;
         }
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            m_rows.insert(at + i, rows[i]);
     }
 }
 
@@ -237,13 +284,20 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
     if (!m_package)
         return outcome;
     QList<QVTLineItem *> done;
+    QList<QString> moved;
     for (QVTLineItem *row : rows) {
         if (!row || !m_rows.contains(row) || done.contains(row))
             continue;
         done.append(row);
-        moveScheduleOn(scheduleForLineItem(row), occurrenceDateForLineItem(row), nullptr);
+        QVTScheduleMatchTemplate *schedule = scheduleForLineItem(row);
+        if (schedule && !moved.contains(schedule->uniqueID()))
+            moved.append(schedule->uniqueID());
+        moveScheduleOn(schedule, occurrenceDateForLineItem(row), nullptr);
     }
     dropRows(done);
+    // A schedule skipped past its last row is still scheduled: it stays
+    // listed at its next date (when the list shows it at all).
+    proposeAgain(moved);
     if (!done.isEmpty())
         m_package->save(&outcome.saveError);
     return outcome;

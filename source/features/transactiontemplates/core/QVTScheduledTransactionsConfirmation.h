@@ -102,11 +102,20 @@ private:
     // step, and one already behind the schedule leaves it where it is.
     void moveScheduleOn(QVTScheduleMatchTemplate *schedule, const QDateTime &occurrence, QVTLineItem *posted);
     QVTLineItem *postOne(QVTLineItem *row, mirvo::Error *error);
+    // Posts the schedule's counterpart in the scratch pad: its next
+    // occurrence, then every further one up to the build's time. The rows
+    // are recorded as the schedule's, not yet listed.
+    QList<QVTLineItem *> proposeRowsOfSchedule(QVTScheduleMatchTemplate *schedule);
+    // The schedules of those ids that have no row left and that the list
+    // shows get their rows again, from where each now stands.
+    void proposeAgain(const QList<QString> &scheduleIDs);
     void dropRows(const QList<QVTLineItem *> &rows);
 
     std::shared_ptr<QVTAccountsPackage> m_package;
     std::shared_ptr<QVTAccountsPackage> m_scratchPad;
     bool m_onlyShowOverdue = true;
+    // When the list was built: rows are proposed up to then.
+    QDateTime m_builtAt;
     QList<QVTLineItem *> m_rows;
     // Each row's line item id → where it came from.
     QHash<QString, RowSource> m_sources;

@@ -186,6 +186,51 @@ TEST_F(ScheduleConfirmation, SkippingMovesOnWithoutPostingAndTheLastCountedStepD
     EXPECT_EQ(postedDates(checking), QList<QDate>{day(2, 10)});
 }
 
+// Listing every schedule, a schedule skipped past its last row is listed
+// again at its next date, in the order of next dates; listing only what is
+// due, it leaves; a schedule that ends with the skip is gone.
+TEST_F(ScheduleConfirmation, ASkippedScheduleStaysListedAtItsNextDateWhileAllAreShown)
+{
+    QVTScheduleMatchTemplate *landlord = monthly(QStringLiteral("Landlord"), "-900", checking, dayAt(2025, 2, 10, 0));
+    QVTScheduleMatchTemplate *gym = monthly(QStringLiteral("Gym"), "-30", savings, dayAt(2025, 5, 1, 0));
+    monthly(QStringLiteral("Tax"), "-50", savings, dayAt(2025, 5, 20, 0), 1);
+    auto c = sheet(dayAt(2025, 4, 15));
+    c->setOnlyShowOverdue(false);
+    c->setupLineItems(dayAt(2025, 4, 15));
+    ASSERT_EQ(rowDates(*c), (QList<QDate>{day(2, 10), day(3, 10), day(4, 10), day(5, 1), day(5, 20)}));
+
+    c->skipLineItems({c->visibleLineItems().at(3)});
+    EXPECT_EQ(gym->nextDate(), dayAt(2025, 6, 1, 0));
+    EXPECT_EQ(rowDates(*c), (QList<QDate>{day(2, 10), day(3, 10), day(4, 10), day(5, 20), day(6, 1)}));
+    EXPECT_EQ(c->scheduleForLineItem(c->visibleLineItems().at(4)), gym);
+    EXPECT_EQ(c->visibleLineItems().at(4)->transaction()->title(), QStringLiteral("Gym"));
+
+    // One of three rows skipped: the other two still stand for it.
+    c->skipLineItems({c->visibleLineItems().at(0)});
+    EXPECT_EQ(rowDates(*c), (QList<QDate>{day(3, 10), day(4, 10), day(5, 20), day(6, 1)}));
+    // The rest skipped: it comes back at May 10, before the later schedules.
+    c->skipLineItems({c->visibleLineItems().at(0), c->visibleLineItems().at(1)});
+    EXPECT_EQ(landlord->nextDate(), dayAt(2025, 5, 10, 0));
+    EXPECT_EQ(rowDates(*c), (QList<QDate>{day(5, 10), day(5, 20), day(6, 1)}));
+    EXPECT_EQ(c->scheduleForLineItem(c->visibleLineItems().at(0)), landlord);
+    // The last counted occurrence skipped: the schedule is gone and so is its row.
+    c->skipLineItems({c->visibleLineItems().at(1)});
+    EXPECT_EQ(rowDates(*c), (QList<QDate>{day(5, 10), day(6, 1)}));
+    EXPECT_TRUE(postedDates(checking).isEmpty());
+    EXPECT_TRUE(postedDates(savings).isEmpty());
+    // The row proposed again posts at its date and moves its schedule on.
+    c->postLineItems({c->visibleLineItems().at(0)});
+    EXPECT_EQ(postedDates(checking), QList<QDate>{day(5, 10)});
+    EXPECT_EQ(landlord->nextDate(), dayAt(2025, 6, 10, 0));
+
+    // Only what is due: a schedule skipped to a date to come leaves the list.
+    auto due = sheet(dayAt(2025, 6, 15));
+    ASSERT_TRUE(due->onlyShowOverdue());
+    ASSERT_EQ(rowDates(*due), (QList<QDate>{day(6, 1), day(6, 10)}));
+    due->skipLineItems({due->visibleLineItems().at(0)});
+    EXPECT_EQ(rowDates(*due), QList<QDate>{day(6, 10)});
+}
+
 TEST_F(ScheduleConfirmation, AFutureRowPostsAtItsDateAndAScheduleFromBefore1970ShowsOneRow)
 {
     QVTScheduleMatchTemplate *weekly = monthly(QStringLiteral("Paper"), "-4", savings, dayAt(2025, 4, 22, 0));
