@@ -174,7 +174,8 @@ Decimal QVTPrimaryAccount::balanceForDate(const QDateTime &date, QVTCurrency *cu
         return Decimal(0);
     Decimal balance = balanceByDate(date);
     QVTCurrency *own = this->currency();
-    if (currency != own) {
+    // Nothing held converts to nothing: no rate is missed for it.
+    if (currency != own && !balance.isZero()) {
         const Decimal rate = rateOrOne(accountsPackage(), own, currency, missingRates, false);
         balance = converted(balance, rate).value_or(Decimal(0));
     }

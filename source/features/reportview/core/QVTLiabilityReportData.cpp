@@ -395,7 +395,12 @@ std::shared_ptr<QVTReportObject> QVTLiabilityReportData::reportCoordinatorNewRep
             qvtLocalizedString(QStringLiteral("Summary Between %@ and %@")),
             {QVTReportTextFormat::shortDate(reportStartDate()),
              QVTReportTextFormat::shortDate(QVTReportUtilities::displayDateForEndDate(reportEndDate(), calendar()))});
-        return QVTReportTextFormat::newText(objectId, style->reportSubtitleAttribedStringFromString(text));
+        // The liability side's figures marked "≈" are explained where the
+        // net worth report explains its own.
+        ensureNetWorthReportData();
+        return QVTReportTextFormat::newText(
+            objectId, style->reportSubtitleAttribedStringFromString(
+                          QVTReportTextFormat::withMissingRatesNote(text, m_netWorthReportData->missingRates())));
     }
     if (objectId == QLatin1String("loans_table")) {
         auto table = std::make_shared<QVTReportTable>(objectId);

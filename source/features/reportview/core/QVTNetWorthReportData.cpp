@@ -178,8 +178,12 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
 {
     auto *account = static_cast<QVTPrimaryAccount *>(sourceAccount); // the run holds source accounts only
     m_madeSeries = true;
+    // The series rest on a missing rate only where this account adds
+    // something to them: one that held nothing converts nothing.
+    QVTMissingExchangeRates accountMissing;
     const Decimal rate =
-        rateForAccount(*account, "conversion rate is nil, ex. rates probably need to be updated.", &m_missingRates);
+        rateForAccount(*account, "conversion rate is nil, ex. rates probably need to be updated.", &accountMissing);
+    bool converted = false;
     for (auto *start : {&m_startCashAssets, &m_startCashLiabilities, &m_startSecurityAssets, &m_startSecurityLiabilities})
         if (!*start)
             *start = Decimal(0);
@@ -201,10 +205,12 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
         securities ? account->securitiesValuesOnDates(dates) : std::vector<Decimal>(dates.size(), Decimal(0));
 
     const Decimal cash = account->balanceByDate(start);
+    converted = converted || !cash.isZero();
     auto &cashSide = cash.isNegative() ? m_startCashLiabilities : m_startCashAssets;
     *cashSide = netWorthAdded(*cashSide, netWorthConverted(cash, rate));
     if (securities) {
         const Decimal value = values.front();
+        converted = converted || !value.isZero();
         auto &side = value.isNegative() ? m_startSecurityLiabilities : m_startSecurityAssets;
         *side = netWorthAdded(*side, netWorthConverted(value, rate));
     }
@@ -218,12 +224,15 @@ void QVTNetWorthReportData::processAccountSnapShot(QVTAccount *sourceAccount)
         const QDateTime &date = dates[i + 1];
         const Decimal balance = account->balanceByDate(date);
         const Decimal value = values[i + 1];
+        converted = converted || !balance.isZero() || !value.isZero();
         auto &valueSide = value.isNegative() ? m_securityLiabilities[i] : m_securityAssets[i];
         valueSide += netWorthConverted(value, rate);
         auto &balanceSide = balance.isNegative() ? m_cashLiabilities[i] : m_cashAssets[i];
         balanceSide += netWorthConverted(balance, rate);
         m_balanceDates[i] = date;
     }
+    if (converted)
+        m_missingRates.unite(accountMissing);
 }
 
 // --- figures --------------------------------------------------------------------------
@@ -329,8 +338,12 @@ QList<QVTNetWorthSummaryInfo> QVTNetWorthReportData::groupSummaryInfos(QVTCurren
         if (!listed)
             continue;
         QVTNetWorthSummaryInfo row;
+        QVTMissingExchangeRates rowMissing;
         const Decimal rate =
-            rateForAccount(*account, "didn't find ex. rate conversion from %@ to %@, using one", &row.missingRates);
+            rateForAccount(*account, "didn't find ex. rate conversion from %@ to %@, using one", &rowMissing);
+        // Nothing held converts to nothing, whatever the rate.
+        if (!value.isZero())
+            row.missingRates = rowMissing;
         row.rowType = QVTNetWorthSummaryInfo::AccountRow;
         row.title = account->name();
         row.account = account;
@@ -464,7 +477,10 @@ std::optional<QVTNetWorthSummaryInfo> QVTNetWorthReportData::summaryInfoForAccou
             value = account->balanceByDate(date);
         else if (account->supportsSecurityLineItems())
             value = account->securitiesValueOnDate(date);
-        const Decimal rate = rateForAccount(*account, "couldn't find exchange rate for %@ to %@", &slice.missingRates);
+        QVTMissingExchangeRates accountMissing;
+        const Decimal rate = rateForAccount(*account, "couldn't find exchange rate for %@ to %@", &accountMissing);
+        if (!value.isZero())
+            slice.missingRates.unite(accountMissing);
         sum = netWorthAdded(sum, netWorthConverted(value, rate));
     }
     slice.accountType = type;

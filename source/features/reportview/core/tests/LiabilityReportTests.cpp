@@ -13,6 +13,7 @@
 #include "QVTReportLayout.h"
 #include "QVTReportObjectRegion.h"
 #include "QVTReportTable.h"
+#include "QVTReportText.h"
 #include "QVTReportTextFormat.h"
 
 #include "base/QVTFNumberFormatter.h"
@@ -313,6 +314,32 @@ TEST_F(LiabilityReportTest, LoadsWithItsEmbeddedNetWorthAndTellsEachLoaderOnce)
     EXPECT_EQ(data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("net_worth_table")), nullptr);
     EXPECT_FALSE(data.reportCoordinatorHeaderForPageNumber(coordinator, 1, 3));
     EXPECT_EQ(data.reportCoordinatorHeaderForPageNumber(coordinator, 2, 3)->text, QStringLiteral("Debt - Liability Report"));
+}
+
+// The liability side marks figures converted without a rate with "≈"; the
+// subtitle says why, as the net worth report's does, and only then.
+TEST_F(LiabilityReportTest, TheSubtitleSaysWhyFiguresRestOnAMissingRate)
+{
+    const auto subtitle = [this] {
+        loadedRows();
+        QVTReportCoordinator coordinator;
+        const auto text = std::dynamic_pointer_cast<QVTReportText>(
+            data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("report_subtitle")));
+        return text ? text->textStorage().string() : QStringLiteral("no subtitle");
+    };
+    QVTPrimaryAccount *card = debt(QStringLiteral("Card"), 2, "-1000", "0.18");
+    QVTPrimaryAccount *emptyEuroCard = account(QStringLiteral("Euro Card"), 2, eur);
+    emptyEuroCard->setInterestRate(D("0.18"));
+    parameters.accounts = {card, emptyEuroCard};
+    const QString plain = subtitle();
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Summary Between "))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("exchange rate"))) << "a card holding nothing converts nothing: " << plain.toStdString();
+
+    book(emptyEuroCard, dayAt(2024, 3, 1), "-200");
+    Loader invalidating;
+    data.reportCoordinatorLoaderInvalidateDataForReport(invalidating, QString());
+    const QString marked = subtitle();
+    EXPECT_EQ(marked, plain + QStringLiteral(" Some amounts were converted without an exchange rate (EUR/USD)."));
 }
 
 TEST_F(LiabilityReportTest, WithoutAssetsThereIsNoAssetsPieAndNoSourceAccountStillFinishes)

@@ -415,6 +415,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"a zero reverse rate", "USD", "EUR", "0", "0", true}),
     [](const ::testing::TestParamInfo<RateCase> &info) { return std::to_string(info.index); });
 
+// An account without a rate converts nothing while it holds nothing: an
+// empty one leaves every figure unmarked; one emptied during the range
+// marks the series it added to, never its own row at the end.
+TEST_F(NetWorthReportDataTest, AnAccountWithoutARateThatHeldNothingMarksNoFigure)
+{
+    const struct
+    {
+        const char *name;
+        QList<std::pair<QDate, const char *>> bookings;
+        bool seriesMarked;
+    } cases[] = {
+        {"never held anything", {}, false},
+        {"emptied in the range", {{QDate(2021, 3, 1), "50"}, {QDate(2021, 6, 1), "-50"}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVTPrimaryAccount *checking = account(QStringLiteral("Checking %1").arg(QLatin1String(c.name)), 0);
+        QVTPrimaryAccount *giro = account(QStringLiteral("Giro %1").arg(QLatin1String(c.name)), 0, eur);
+        book(checking, dayAt(2021, 2, 1), "100");
+        for (const auto &[day, amount] : c.bookings)
+            book(giro, dayAt(day.year(), day.month(), day.day()), amount);
+        CountingLoader invalidating;
+        data.reportCoordinatorLoaderInvalidateDataForReport(invalidating, QString());
+        parameters.accounts = {checking, giro};
+        load();
+
+        EXPECT_EQ(!data.missingRates().isEmpty(), c.seriesMarked);
+        const QString none = usd->currencyFormatter().stringFromNumber(D("0"));
+        bool listed = false;
+        for (const QVTNetWorthSummaryInfo &row : data.netWorthSummaryInfos()) {
+            EXPECT_FALSE(row.formattedConvertedAmount.contains(QChar(0x2248))) << row.title.toStdString();
+            if (row.account == giro) {
+                listed = true;
+                EXPECT_EQ(row.formattedConvertedAmount, none);
+            }
+        }
+        EXPECT_TRUE(listed) << "an empty account is listed among the cash assets";
+        for (const QVTNetWorthSummaryInfo &slice : data.assetsByAccountTypeSummaryInfos())
+            EXPECT_TRUE(slice.missingRates.isEmpty()) << slice.title.toStdString();
+        QVTReportCoordinator coordinator;
+        const auto subtitle = std::dynamic_pointer_cast<QVTReportText>(
+            data.reportCoordinatorNewReportObjectForId(coordinator, QStringLiteral("report_subtitle")));
+        ASSERT_TRUE(subtitle);
+        EXPECT_EQ(subtitle->textStorage().string().contains(QStringLiteral("without an exchange rate")), c.seriesMarked)
+            << subtitle->textStorage().string().toStdString();
+    }
+}
+
 TEST_F(NetWorthReportDataTest, PiesAddCashAndSecuritiesOfATypeOnlyOnTheSameSide)
 {
     QVTPrimaryAccount *brokerage = account(QStringLiteral("Brokerage"), 4);
