@@ -192,7 +192,7 @@ ProbeResult budgetFillSheet(const QJsonObject &request)
     }
     QJsonArray rows;
     for (const QVTBudgetCashFlowFill::Row &row : fill.tempBudgetItems()) {
-        const QVTBudgetItem *item = row.budgetItemController->budgetItem();
+        const QVTBudgetItem *item = row.budgetItem;
         rows.append(QJsonObject{{QStringLiteral("item"), item ? QJsonValue(item->uniqueID()) : QJsonValue()},
                                 {QStringLiteral("amount"), probeDecimalJson(row.amount)}});
     }
