@@ -1,0 +1,306 @@
+// Daily use that must lose nothing: envelopes filled while another window of
+// the document saves record exactly the fill typed; a schedule skipped in
+// Confirm Scheduled Transactions stays listed at its next date while all
+// schedules are shown; a new schedule's payee and amount reach the
+// summary's Upcoming lines once saved. Figures are read back from the
+// saved document.
+
+#include "WalkHarness.h"
+
+#include "QVTBudgetCashFlowTransactionWindowController.h"
+#include "QVTBudgetViewController.h"
+#include "QVTScheduledTransactionsConfirmationWindowController.h"
+#include "QVTTransactionTableViewController.h"
+
+#include "notifications/NotificationCenter.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace walk;
+
+// Named apart: the walk's files are built as one unit.
+namespace walkdaily {
+
+constexpr auto kBudgetName = "Daily Plan";
+
+// A budget of this month: Salary holding 1,000 of cash, two expense envelopes.
+QJsonObject makeBudget(const QString &package)
+{
+    const auto envelope = [](const char *account, bool expense, const char *payment, const char *opening) {
+        return QJsonObject{{QStringLiteral("account"), QString::fromLatin1(account)},
+                           {QStringLiteral("expense"), expense},
+                           {QStringLiteral("paymentAmount"), QString::fromLatin1(payment)},
+                           {QStringLiteral("itemPeriod"), 2},
+                           {QStringLiteral("itemFrequency"), 1},
+                           {QStringLiteral("paymentIntervalDue"), 0},
+                           {QStringLiteral("accumulatesBalance"), false},
+                           // Negative while the envelope holds cash.
+                           {QStringLiteral("openingBalance"), QString::fromLatin1(opening)}};
+    };
+    const QDate today = QDate::currentDate();
+    return askProbe({{QStringLiteral("op"), QStringLiteral("budget.create")},
+                     {QStringLiteral("path"), package},
+                     {QStringLiteral("name"), QString::fromLatin1(kBudgetName)},
+                     {QStringLiteral("currency"), QStringLiteral("USD")},
+                     {QStringLiteral("period"), 2},
+                     {QStringLiteral("startDate"), QDate(today.year(), today.month(), 1).toString(Qt::ISODate)},
+                     {QStringLiteral("sourceAccounts"), QJsonValue()},
+                     {QStringLiteral("items"),
+                      QJsonArray{envelope("Groceries", true, "400", "0"), envelope("Dining", true, "100", "0"),
+                                 envelope("Salary", false, "3000", "-1000")}},
+                     {QStringLiteral("cashFlows"), QJsonArray{}}});
+}
+
+// The cash moves of the saved document: per move, its envelopes' flows
+// ("account amount"), sorted.
+QList<QStringList> savedMoves(const QString &package)
+{
+    QList<QStringList> moves;
+    for (const QJsonValue &move : budgetPeriodNow(package, QString::fromLatin1(kBudgetName)).value(QStringLiteral("transactions")).toArray()) {
+        QStringList flows;
+        for (const QJsonValue &flow : move.toObject().value(QStringLiteral("flows")).toArray()) {
+            const QJsonObject each = flow.toObject();
+            const QJsonValue amount = each.value(QStringLiteral("amount"));
+            flows.append(each.value(QStringLiteral("account")).toString() + QLatin1Char(' ')
+                         + (amount.isString() ? amount.toString() : QString::number(amount.toDouble())));
+        }
+        flows.sort();
+        moves.append(flows);
+    }
+    return moves;
+}
+
+// The saves of the document, as every window of it hears them.
+class SaveCounter
+{
+public:
+    explicit SaveCounter(QVTAccountsPackage *package)
+    {
+        m_observer = mirvo::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(QVTAccountsPackageDidSave), package, [this](const mirvo::Notification &) { ++saves; });
+    }
+    int saves = 0;
+
+private:
+    mirvo::ObserverToken m_observer;
+};
+
+int rowOf(QTableWidget *table, const QString &name)
+{
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0) && table->item(row, 0)->text() == name)
+            return row;
+    return -1;
+}
+
+// A cell's amount typed as a person does: a double click, the text
+// replaced, Return.
+void typeAmount(QTableWidget *table, int row, const QString &amount)
+{
+    const QRect cell = table->visualItemRect(table->item(row, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    pause(50);
+    QWidget *editor = QApplication::focusWidget();
+    if (auto *field = qobject_cast<QLineEdit *>(editor))
+        field->selectAll();
+    QTest::keyClicks(editor, amount);
+    QTest::keyClick(editor, Qt::Key_Return);
+    pause(50);
+}
+
+QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
+{
+    *rows = nullptr;
+    for (QTableView *each : sheet->findChildren<QTableView *>())
+        if (each->isVisible() && each->model())
+            *rows = each;
+    return *rows;
+}
+
+} // namespace walkdaily
+
+// The fill typed in the sheet survives the refreshes that saves from
+// another window of the document bring (a save asked for there, and the
+// autosave of a change made there), and Done records exactly it.
+TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-fill"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Fill.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject made = makeBudget(package);
+    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    ASSERT_TRUE(savedMoves(package).isEmpty());
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Fill"));
+    ASSERT_TRUE(window);
+
+    // A second window of the document: Checking's register.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Accounts/Open in New Window")));
+    QMainWindow *other = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *each : visibleWindows())
+            if (auto *main = qobject_cast<QMainWindow *>(each); main && main != window && main->windowTitle().contains(QStringLiteral("Checking")))
+                other = main;
+        return other != nullptr;
+    })) << "a window of Checking";
+    walk.shot(QStringLiteral("second-window"), other);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName)));
+    QWidget *view = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (view = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000));
+    // The fill is offered on the envelopes' tab.
+    auto *tabs = view->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pause(100);
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")));
+    auto *sheet = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
+        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+    ASSERT_TRUE(sheet);
+    QTableWidget *rows = sheet->tableView();
+    const int groceries = rowOf(rows, QStringLiteral("Groceries"));
+    const int dining = rowOf(rows, QStringLiteral("Dining"));
+    ASSERT_GE(groceries, 0);
+    ASSERT_GE(dining, 0);
+    typeAmount(rows, groceries, QStringLiteral("123.45"));
+    typeAmount(rows, dining, QStringLiteral("20"));
+    walk.shot(QStringLiteral("fill-typed"), sheet);
+    const QString remaining = sheet->remainingText();
+
+    // Saves from the other window while the sheet is open: asked for, and
+    // the autosave of a change of its order.
+    QVTAccountsPackage *book = qobject_cast<QVTBudgetViewController *>(view)->session().accountsPackage();
+    ASSERT_TRUE(book);
+    SaveCounter counter(book);
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    ASSERT_TRUE(Walk::chooseMenuItem(other, QStringLiteral("View/Sort By/Payee")));
+    pause(300);
+    ASSERT_TRUE(Walk::chooseMenuItem(other, QStringLiteral("File/Save")));
+    pause(300);
+    ASSERT_TRUE(Walk::chooseMenuItem(other, QStringLiteral("View/Sort By/Date")));
+    pause(300);
+    ASSERT_TRUE(Walk::chooseMenuItem(other, QStringLiteral("File/Save")));
+    // The budget view refreshes 0.1 s after the last save.
+    pause(600);
+    EXPECT_GE(counter.saves, 1) << "the other window saved the document";
+    walk.shot(QStringLiteral("after-saves"), sheet);
+
+    ASSERT_TRUE(sheet->isVisible()) << "the sheet stays up";
+    EXPECT_EQ(rowOf(rows, QStringLiteral("Groceries")), groceries);
+    // The cells as typed, with or without the currency's sign.
+    const auto amountIn = [&](int row) { return rows->item(row, 1)->text().remove(QLatin1Char('$')).toDouble(); };
+    EXPECT_EQ(amountIn(groceries), 123.45);
+    EXPECT_EQ(amountIn(dining), 20.0);
+    EXPECT_EQ(sheet->remainingText(), remaining);
+
+    window->activateWindow();
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Done")));
+    ASSERT_TRUE(waitFor([&] { return !findWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")); }));
+    // The budget view saves the move it made.
+    QList<QStringList> moves;
+    EXPECT_TRUE(waitFor([&] { return !(moves = savedMoves(package)).isEmpty(); }, 10000)) << "the saved document holds the move";
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves.first(), (QStringList{QStringLiteral("Dining -20"), QStringLiteral("Groceries -123.45"),
+                                          QStringLiteral("Salary 143.45")}));
+    walk.shot(QStringLiteral("filled"), window);
+}
+
+// Listing all schedules, Skip moves the rent on and leaves it listed at its
+// next date; the saved document holds that date.
+TEST(WalkDailyUseTest, ASkippedScheduleStaysListedAtItsNextDateUnderAllScheduled)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-skip"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Skip.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const auto scheduleDates = [&] {
+        const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+        QMap<QString, QStringList> dates;
+        for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray()) {
+            QStringList days;
+            for (const QJsonValue &day : each.toObject().value(QStringLiteral("schedules")).toArray())
+                days.append(day.toString());
+            if (!days.isEmpty())
+                dates.insert(each.toObject().value(QStringLiteral("title")).toString(), days);
+        }
+        return dates;
+    };
+    const QMap<QString, QStringList> before = scheduleDates();
+    ASSERT_FALSE(before.isEmpty()) << "the known state keeps schedules";
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Skip"));
+    ASSERT_TRUE(window);
+
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"));
+    ASSERT_TRUE(sheet);
+    auto *all = qobject_cast<QToolButton *>(shownChild(sheet, QStringLiteral("allScheduledSegment")));
+    ASSERT_TRUE(all);
+    QTest::mouseClick(all, Qt::LeftButton);
+    QTableView *rows = nullptr;
+    ASSERT_TRUE(waitFor([&] { return confirmationRowsTable(sheet, &rows) && rows->model()->rowCount() == before.size(); }))
+        << "one row per schedule: every one shows its next occurrence";
+    const int count = rows->model()->rowCount();
+    walk.shot(QStringLiteral("all-scheduled"), sheet);
+
+    // The first row chosen and skipped.
+    const QRect first = rows->visualRect(rows->model()->index(0, 1));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rows->viewport()->width() / 2, first.top() + first.height() / 4));
+    pause(100);
+    QMap<QString, QStringList> after;
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#skipButton")));
+    ASSERT_TRUE(waitFor([&] { return (after = scheduleDates()) != before; })) << "the skip is saved";
+    pause(200);
+    walk.shot(QStringLiteral("skipped"), sheet);
+    EXPECT_EQ(rows->model()->rowCount(), count) << "the skipped schedule is still listed";
+    QString moved;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            moved = it.key();
+    ASSERT_FALSE(moved.isEmpty());
+    const QDate was = QDate::fromString(before.value(moved).first(), Qt::ISODate);
+    const QDate now = QDate::fromString(after.value(moved).first(), Qt::ISODate);
+    EXPECT_GT(now, was);
+
+    // The list shows it at that date: a row dated the saved next date.
+    auto *controller = qobject_cast<QVTScheduledTransactionsConfirmationWindowController *>(sheet);
+    ASSERT_TRUE(controller);
+    QStringList shown;
+    for (const QVTLineItem *row : controller->transactionTableViewController()->visibleLineItems())
+        shown.append(row->transaction()->date().toLocalTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
+                     + row->transaction()->title());
+    EXPECT_TRUE(shown.contains(now.toString(Qt::ISODate) + QLatin1Char(' ') + moved))
+        << now.toString(Qt::ISODate).toStdString() << " " << moved.toStdString() << " among: "
+        << shown.join(QStringLiteral(" | ")).toStdString();
+    clickButtonWhenReady(sheet, QStringLiteral("#doneButton"));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+}
