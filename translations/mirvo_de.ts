@@ -4368,6 +4368,22 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Bericht löschen</translation>
         </message>
         <message>
+            <source>Delete Account</source>
+            <translation>Konto löschen</translation>
+        </message>
+        <message>
+            <source>Delete Budget</source>
+            <translation>Budget löschen</translation>
+        </message>
+        <message>
+            <source>Delete Envelope</source>
+            <translation>Umschlag löschen</translation>
+        </message>
+        <message>
+            <source>Delete Envelopes</source>
+            <translation>Umschläge löschen</translation>
+        </message>
+        <message>
             <source>Deleted stranded line item from account/category %1. Amount was %2.</source>
             <translation>Verwaister Posten aus Konto/Kategorie %1 gelöscht. Der Betrag war %2.</translation>
         </message>
@@ -9122,23 +9138,23 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
         </message>
         <message>
             <source>Schedule A: Itemized Deductions</source>
-            <translation>Schedule A: Einzeln aufgeführte Abzüge</translation>
+            <translation>Anlage A: Einzeln aufgeführte Abzüge</translation>
         </message>
         <message>
             <source>Schedule B: Interest and Dividends</source>
-            <translation>Schedule B: Zinsen und Dividenden</translation>
+            <translation>Anlage B: Zinsen und Dividenden</translation>
         </message>
         <message>
             <source>Schedule C: Profit or Loss From Business</source>
-            <translation>Schedule C: Gewinn oder Verlust aus Gewerbebetrieb</translation>
+            <translation>Anlage C: Gewinn oder Verlust aus Gewerbebetrieb</translation>
         </message>
         <message>
             <source>Schedule D: Capital Gains and Losses</source>
-            <translation>Schedule D: Kursgewinne und -verluste</translation>
+            <translation>Anlage D: Kursgewinne und -verluste</translation>
         </message>
         <message>
             <source>Schedule E: Supplemental Income</source>
-            <translation>Schedule E: Zusätzliche Einkünfte</translation>
+            <translation>Anlage E: Zusätzliche Einkünfte</translation>
         </message>
         <message>
             <source>Short-term gains and losses</source>

@@ -26,6 +26,8 @@
 #include "store/UndoManager.h"
 #include "views/GradientSelectionOutlineView.h"
 
+#include "tables/QVTTableViewInteraction.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -119,6 +121,8 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     connect(m_view, &QWidget::customContextMenuRequested, this, &QVTMainSourceListController::showContextMenu);
     // A right click on a heading opens its menu and keeps the selection.
     m_view->viewport()->installEventFilter(this);
+    // The Menu key and Shift+F10 reach the list itself, not its viewport.
+    m_view->installEventFilter(this);
     connect(m_view, &QTreeView::doubleClicked, this, [this] { showAccountEditor(); });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) { recordExpansion(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) { recordExpansion(index, false); });
@@ -360,6 +364,16 @@ QVTSourceListItem *QVTMainSourceListController::chosenItem() const
 
 bool QVTMainSourceListController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // By keys: the chosen row's menu beside it, wherever the pointer is;
+        // the choice stays.
+        const QModelIndex chosen = QVTTableViewInteraction::chosenIndex(*m_view);
+        if (chosen.isValid())
+            showContextMenuFor(chosen, QVTTableViewInteraction::keyboardMenuPosition(*m_view));
+        event->accept();
+        return true;
+    }
     if (watched == m_view->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -387,8 +401,12 @@ void QVTMainSourceListController::addNewBudgetItem(QMenu *menu)
 void QVTMainSourceListController::showContextMenu(const QPoint &position)
 {
     const QModelIndex index = m_view->indexAt(position);
-    if (!index.isValid())
-        return;
+    if (index.isValid())
+        showContextMenuFor(index, m_view->viewport()->mapToGlobal(position));
+}
+
+void QVTMainSourceListController::showContextMenuFor(const QModelIndex &index, const QPoint &globalPosition)
+{
     const QVTSourceListItem *clicked = m_model->itemForIndex(index);
     const bool budgets = clicked->kind == QVTSourceListItemKind::Budget
                          || (clicked->kind == QVTSourceListItemKind::Heading
@@ -401,7 +419,7 @@ void QVTMainSourceListController::showContextMenu(const QPoint &position)
         menu->setObjectName(QStringLiteral("budgetsSectionMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
         addNewBudgetItem(menu);
-        menu->popup(m_view->viewport()->mapToGlobal(position));
+        menu->popup(globalPosition);
         return;
     }
     if (!m_view->selectionModel()->isSelected(index))
@@ -437,7 +455,7 @@ void QVTMainSourceListController::showContextMenu(const QPoint &position)
     menu->addAction(qvtLocalizedString(QStringLiteral("Delete…")), this,
                     &QVTMainSourceListController::deleteSelectedAccounts)
         ->setEnabled(canDeleteChosenItem());
-    menu->popup(m_view->viewport()->mapToGlobal(position));
+    menu->popup(globalPosition);
 }
 
 QVTPrimaryAccount *QVTMainSourceListController::selectedAccount() const
@@ -783,8 +801,7 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
         }
         // Not saved here: Undo brings the report back, and the autosave
         // keeps whichever stands.
-        if (mirvo::UndoManager *undo = m_package->managedObjectContext()->undoManager())
-            undo->setActionName(qvtLocalizedString(QStringLiteral("Delete Report")));
+        nameUndoStep(qvtLocalizedString(QStringLiteral("Delete Report")));
         // The list follows through the reports' list observation.
         return;
     }
@@ -794,6 +811,7 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
             QVTUserInteraction::current().presentError(error, m_view->window());
             return;
         }
+        nameUndoStep(qvtLocalizedString(QStringLiteral("Delete Budget")));
         if (!m_package->save(&error))
             QVTUserInteraction::current().presentError(error, m_view->window());
         // Budgets are not among the package's observed lists: the rows are read again.
@@ -810,9 +828,24 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
         QVTUserInteraction::current().presentError(error, m_view->window());
         return;
     }
+    nameUndoStep(qvtLocalizedString(QStringLiteral("Delete Account")));
     if (!m_package->save(&error))
         QVTUserInteraction::current().presentError(error, m_view->window());
     // The list follows through the package's list observation.
+}
+
+void QVTMainSourceListController::nameUndoStep(const QString &name)
+{
+    // The deletion's changes join their step first, so that the name goes
+    // to it and not to the step before.
+    mirvo::ManagedObjectContext *context = m_package ? m_package->managedObjectContext() : nullptr;
+    if (!context || !context->undoManager())
+        return;
+    context->processPendingChanges();
+    // Only a step this pass opened: a deletion that recorded nothing must not
+    // rename the step before it.
+    if (context->undoManager()->openStepSerial() != 0)
+        context->undoManager()->setActionName(name);
 }
 
 void QVTMainSourceListController::showChildAccountWindow()

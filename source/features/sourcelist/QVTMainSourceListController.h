@@ -127,6 +127,9 @@ private:
     QList<QModelIndex> visibleRows() const;
     void deleteItem(QVTSourceListItem *item);
     void showContextMenu(const QPoint &position);
+    void showContextMenuFor(const QModelIndex &index, const QPoint &globalPosition);
+    // Names the undo step a deletion just made, for Edit's Undo and Redo.
+    void nameUndoStep(const QString &name);
     void addNewBudgetItem(QMenu *menu);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);

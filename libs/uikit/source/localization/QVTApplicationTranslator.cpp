@@ -61,9 +61,18 @@ void installForTheProcess(std::unique_ptr<QTranslator> translator)
 
 } // namespace
 
+QLocale QVTApplicationTranslator::formatsLocale(const QLocale &system)
+{
+    return QLocale(system.name());
+}
+
 bool QVTApplicationTranslator::installForSystemLocale()
 {
-    std::unique_ptr<QTranslator> translator = translatorForLocale(QLocale::system());
+    const QLocale system = QLocale::system();
+    // Qt's date fields and calendars read what the formatters of dates and
+    // amounts read: the locale's name, not formats the session left at C.
+    QLocale::setDefault(formatsLocale(system));
+    std::unique_ptr<QTranslator> translator = translatorForLocale(system);
     if (!translator)
         return false;
     // Installed first, so looked up last: the application's own texts win

@@ -33,8 +33,16 @@ public:
     static std::unique_ptr<QTranslator> qtTranslatorMatching(const QTranslator &application,
                                                              const QString &directory = qtTranslationsDirectory());
 
-    // Installs the translation for the system's locale, and Qt's own for the
-    // same language, for the rest of the process; false when there is none
-    // to install.
+    // The locale dates and numbers are shown in: the system locale's
+    // language and country written as that language writes them. The
+    // system locale itself may name German (LANGUAGE=de) while keeping the
+    // formats of a session that chose none (C: "1 Dec 2026"); the register's
+    // formatters go by the name, and so do Qt's widgets then.
+    static QLocale formatsLocale(const QLocale &system);
+
+    // Makes formatsLocale() of the system's the one Qt's widgets show dates
+    // and numbers in, then installs the translation for the system's
+    // locale, and Qt's own for the same language, for the rest of the
+    // process; false when there is no translation to install.
     static bool installForSystemLocale();
 };

@@ -123,8 +123,10 @@ void PersistentColumnsOutlineView::drawRow(QPainter *painter, const QStyleOption
 
 void PersistentColumnsOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (QMenu *shown = menuForEvent(event->pos()))
-        shown->exec(event->globalPos());
+    // By the mouse the clicked row is chosen first; by keys the choice stays.
+    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
+    if (m_menu)
+        m_menu->exec(at);
     event->accept();
 }
 

@@ -94,8 +94,10 @@ void PersistentColumnsTableView::keyPressEvent(QKeyEvent *event)
 
 void PersistentColumnsTableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (QMenu *shown = menuForEvent(event->pos()))
-        shown->exec(event->globalPos());
+    // By the mouse the clicked row is chosen first; by keys the choice stays.
+    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
+    if (m_menu)
+        m_menu->exec(at);
     event->accept();
 }
 

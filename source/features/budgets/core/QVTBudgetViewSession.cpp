@@ -167,6 +167,9 @@ void QVTBudgetViewSession::doDelete()
     for (QVTBudgetItem *item : doomed)
         context->deleteObject(item);
     context->processPendingChanges();
+    // Edit's Undo names the step it takes back.
+    if (mirvo::UndoManager *undo = context->undoManager(); undo && !doomed.isEmpty() && undo->openStepSerial() != 0)
+        undo->setActionName(QVTBudgetText::localized(doomed.size() == 1 ? "Delete Envelope" : "Delete Envelopes"));
     budgetItemsChanged();
 }
 
