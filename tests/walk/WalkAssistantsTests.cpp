@@ -6,7 +6,12 @@
 
 #include "WalkHarness.h"
 
+#include "NewAccountTestSupport.h"
 #include "ProbeClient.h"
+#include "TlsCannedServer.h"
+
+#include "defaults/UserDefaults.h"
+#include "directory/QVTOFXAvailableServers.h"
 
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
@@ -33,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -415,6 +421,117 @@ TEST(WalkAssistantsTest, TheClientIdIsMadeOnceOnDiskAndIsNoStepOfUndo)
     // The id the online-banking commands send, looked up in the saved file.
     const QJsonObject sent = answerOf(request("doc.clientID", {{QStringLiteral("path"), package}}));
     EXPECT_EQ(sent.value(QStringLiteral("clientID")).toString().toStdString(), id.toStdString());
+}
+
+// The sign-on of New Account…'s online road, to a bank on 127.0.0.1 whose
+// profile asks for a client id: the request carries the id the document
+// made and saved at its first look-up, an Undo after it notwithstanding.
+TEST(WalkAssistantsTest, TheSignOnSendsTheClientIdTheSavedDocumentHolds)
+{
+    using mirvo::testing::TlsCannedServer;
+    using namespace newaccounttesting;
+    ASSERT_TRUE(mirvo::testing::TlsTestCertificates::shared().isValid()) << "openssl made no test certificates";
+    const auto trust = mirvo::testing::TlsTestCertificates::shared().trust();
+    TlsCannedServer bank([](const QByteArray &request) {
+        const int type = requestTypeOf(TlsCannedServer::body(request));
+        return TlsCannedServer::reply(ofxHttp(type == 5 ? profileAnswer("Y")
+                                                        : accountsAnswer({{"11-22", "121000248", "CHECKING", "ACTIVE"}})));
+    });
+    TlsCannedServer directory([&bank](const QByteArray &request) {
+        const QByteArray path = TlsCannedServer::path(request);
+        QByteArray body;
+        if (path.endsWith("/fis/bank.xml"))
+            body = listFile({prov("Acme Bank", "acme", "1")});
+        else if (path.endsWith("/fis/fi/acme.xml"))
+            body = "<fi><Name>Acme Bank</Name><ProviderURL>" + bank.url(QStringLiteral("/ofx")).toEncoded()
+                + "</ProviderURL><Org>ACME</Org><FID>1234</FID></fi>";
+        else
+            return TlsCannedServer::reply(TlsCannedServer::response(404, "Not Found", "<html>gone</html>"));
+        return TlsCannedServer::reply(TlsCannedServer::response(200, "OK", body, {{"Content-Type", "text/xml"}}));
+    });
+    ASSERT_TRUE(bank.isListening() && directory.isListening());
+
+    Walk walk(QStringLiteral("assistants-sign-on"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    {
+        auto earlier = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+        for (const auto &feature : qvtMakeDocumentFeaturePackages())
+            earlier->addFeaturePackage(feature);
+        mirvo::Error error;
+        ASSERT_TRUE(earlier->readFromURL(package, std::nullopt, &error)) << error.localizedDescription().toStdString();
+        for (mirvo::ManagedObject *record : qvtAllDocumentAttributes(earlier.get()))
+            earlier->managedObjectContext()->deleteObject(record);
+        ASSERT_TRUE(earlier->save(&error)) << error.localizedDescription().toStdString();
+    }
+    walk.start({package});
+    // The institution directory, as Preferences set it.
+    mirvo::UserDefaults::standardUserDefaults().setObject(directory.url(QStringLiteral("/")).toString(),
+                                                          QString::fromLatin1(kQVTOFXDirectoryBaseURLKey));
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+
+    // New Account… looks the id up; cancelled, and whatever Edit > Undo
+    // offers then undone, the id stays the one on disk.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")));
+    QPointer<QWidget> assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#cancelButton")));
+    ASSERT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 5000));
+    pause(200);
+    for (int i = 0; i < 10 && !editItem(window, QStringLiteral("Undo")).isEmpty(); ++i)
+        ASSERT_TRUE(Walk::chooseMenuItem(window, editItem(window, QStringLiteral("Undo")).prepend(QStringLiteral("Edit/"))));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    const QStringList kept = savedClientIds(package);
+    ASSERT_EQ(kept.size(), 1);
+
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")));
+    assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(assistant);
+    auto *name = waitForShownChild<QLineEdit>(assistant, QStringLiteral("accountName"));
+    ASSERT_TRUE(name);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Acme Checking"));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    auto *institutions = waitForShownChild<QTableView>(assistant, QStringLiteral("institutionsTable"));
+    ASSERT_TRUE(institutions);
+    ASSERT_TRUE(waitFor([&] {
+        for (int row = 0; row < institutions->model()->rowCount(); ++row)
+            if (institutions->model()->index(row, 0).data().toString() == QStringLiteral("Acme Bank"))
+                return true;
+        return false;
+    }, 15000)) << "the directory's institution is listed";
+    QTest::mouseClick(institutions->viewport(), Qt::LeftButton, {},
+                      institutions->visualRect(institutions->model()->index(0, 0)).center());
+    walk.shot(QStringLiteral("institution"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    auto *user = waitForShownChild<QLineEdit>(assistant, QStringLiteral("usernameField"), 15000);
+    auto *password = waitForShownChild<QLineEdit>(assistant, QStringLiteral("passwordField"));
+    ASSERT_TRUE(user && password) << "the sign-on step";
+    QTest::mouseClick(user, Qt::LeftButton);
+    QTest::keyClicks(user, QStringLiteral("jane"));
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClicks(password, QStringLiteral("1234"));
+    walk.shot(QStringLiteral("sign-on"), assistant);
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    const auto accountRequest = [&]() -> QByteArray {
+        for (const QByteArray &request : bank.requests())
+            if (requestTypeOf(TlsCannedServer::body(request)) == 6)
+                return TlsCannedServer::body(request);
+        return {};
+    };
+    ASSERT_TRUE(waitFor([&] { return !accountRequest().isEmpty(); }, 20000))
+        << bank.requests().size() << " requests, none for the accounts";
+    walk.shot(QStringLiteral("signed-on"), assistant);
+    const QRegularExpressionMatch sent =
+        QRegularExpression(QStringLiteral("<CLIENTUID>([^<\\r\\n]*)")).match(QString::fromUtf8(accountRequest()));
+    ASSERT_TRUE(sent.hasMatch()) << accountRequest().toStdString();
+    if (assistant)
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#cancelButton")));
+    pause(300);
+
+    EXPECT_EQ(sent.captured(1).toStdString(), kept.first().toStdString()) << "the id the bank knows";
+    EXPECT_EQ(savedClientIds(package), kept);
 }
 
 namespace {
