@@ -60,9 +60,8 @@ void QVTNewDocumentFinishedViewController::done()
         viewChanges();
     // Said while the sheet still shows, over it; the document stays open
     // either way with what it holds, for the next save.
-    const std::shared_ptr<QVTNewDocumentRun> kept = run();
     mirvo::Error error;
-    if (!kept->host.package->save(&error))
+    if (!run()->host.package->save(&error))
         alert(error.localizedDescription(), error.localizedRecoverySuggestion());
     if (assistant())
         assistant()->done();
