@@ -6,6 +6,7 @@
 
 #include "WalkHarness.h"
 
+#include "CVLDocumentController.h"
 #include "NewAccountTestSupport.h"
 #include "ProbeClient.h"
 #include "TlsCannedServer.h"
@@ -572,6 +573,8 @@ void leaveTheNewDocumentAssistantAt(const char *road, const QString &step, Leave
     EXPECT_TRUE(waitFor([&] { return walk.documentWindows().isEmpty(); }, 10000)) << "so does the new document";
     pause(300);
     EXPECT_FALSE(QFileInfo::exists(saved)) << "nothing half-made stays on disk";
+    EXPECT_FALSE(CVLDocumentController::sharedDocumentController().recentDocumentURLs().contains(saved))
+        << "nor among the recent documents";
     // Nor the untitled placeholder the assistant began with.
     QDirIterator packages(homePath(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QStringList found;
