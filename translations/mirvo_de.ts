@@ -5900,6 +5900,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ ist bereits vorhanden. Möchten Sie es ersetzen?</translation>
         </message>
         <message>
+            <source>“%1” can't be added: the document already holds a currency of that name.</source>
+            <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits eine Währung dieses Namens.</translation>
+        </message>
+        <message>
+            <source>“%1” can't be added: the document already holds the currency “%2” with the code “%3”.</source>
+            <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits die Währung „%2“ mit dem Code „%3“.</translation>
+        </message>
+        <message>
             <source>“%1” holds no transactions to import.</source>
             <translation>„%1“ enthält keine Buchungen zum Importieren.</translation>
         </message>

@@ -492,8 +492,10 @@ void CVLDocumentController::discardUntitledDocument(AccountsDocument *document)
         return;
     const QString made = m_untitledPackages.take(document);
     if (!made.isEmpty() && document->fileURL() == made) {
-        // Removed once the document has let go of its store.
+        // Removed once the document has let go of its store, and no recent
+        // documents' entry leads to it.
         connect(document, &QObject::destroyed, this, [made] { removeUntitledPackage(made); });
+        removeRecentDocumentURL(made);
     }
     if (QVTMainAccountsWindowController *main = document->mainAccountsWindowController())
         main->performClose();

@@ -36,6 +36,13 @@ public:
     // A new document whose set-up has not ended: its package is not the
     // person's yet.
     bool isUntitledDocument(AccountsDocument *document) const { return m_untitledPackages.contains(document); }
+    // The package an untitled document's set-up placed where the person
+    // chose: removed as the untitled one is, should the set-up be given up.
+    void setUntitledPackage(AccountsDocument *document, const QString &path)
+    {
+        if (m_untitledPackages.contains(document))
+            m_untitledPackages.insert(document, path);
+    }
     // The document of the window in front (or the one in front last, or the
     // one opened last): where a file handed over for import goes.
     AccountsDocument *frontmostDocument() const;

@@ -442,8 +442,10 @@ void QVTMainAccountsWindowController::selectPrimaryAccount(QVTPrimaryAccount *ac
 
 void QVTMainAccountsWindowController::selectReport(std::nullptr_t)
 {
-    // Nothing is selected by clearing the report selection: the source
-    // list keeps whatever row it shows.
+    // The reports show, and the source list keeps whatever row it has chosen.
+    window();
+    if (m_sourceListController)
+        m_sourceListController->selectReport(QString());
 }
 
 void QVTMainAccountsWindowController::selectReport(QVTReport *report)

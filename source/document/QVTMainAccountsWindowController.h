@@ -97,6 +97,7 @@ public:
 
     // What the document controller's end steps select; null clears.
     void selectPrimaryAccount(QVTPrimaryAccount *account);
+    // Expands the reports without changing the chosen row.
     void selectReport(std::nullptr_t);
     // Shows the report's row and its content.
     void selectReport(QVTReport *report);

@@ -33,7 +33,8 @@ public:
     virtual void selectManagedItem(const QString &identifier) = 0;
     // The row of the web site with that address text, which shows its page.
     virtual void selectWebsite(const QString &websiteURLText) = 0;
-    // The report's row, by its unique id.
+    // Expands REPORTS and selects the report's row, by its unique id (an
+    // empty id selects nothing).
     virtual void selectReport(const QString &reportUniqueID) = 0;
     // Expands BUDGETS and selects the budget's row.
     virtual void selectBudget(const QString &budgetUniqueID) = 0;

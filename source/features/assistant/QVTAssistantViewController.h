@@ -19,6 +19,10 @@ public:
     virtual void assistantWindowControllerWillRemoveView(QVTAssistantWindowController &) = 0;
     virtual bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) = 0;
     virtual bool viewWantsIconForAssistantWindowController(QVTAssistantWindowController &) { return true; }
+    // Escape and the close box on this step: true when the step ended the
+    // sheet its own way (as its Cancel, or a last step as its Done does);
+    // false leaves them to the assistant's cancel.
+    virtual bool dismissAssistantWindowController(QVTAssistantWindowController &) { return false; }
 
     // Ends the editing in progress; false keeps the step current.
     virtual bool commitEditing() { return true; }

@@ -298,5 +298,8 @@ void QVTAssistantWindowController::cancel()
 
 void QVTAssistantWindowController::reject()
 {
+    if (QVTAssistantViewController *current = currentViewController();
+        current && current->dismissAssistantWindowController(*this))
+        return;
     cancel();
 }

@@ -69,7 +69,7 @@ public:
     static constexpr auto kAutoCompleteCellProperty = "qvtAutoCompleteTextFieldCell";
 
 protected:
-    void reject() override; // Escape is Cancel
+    void reject() override; // Escape and the close box: the step's way, else Cancel
 
 private:
     void setupViewsForViewController(QVTAssistantViewController &step);

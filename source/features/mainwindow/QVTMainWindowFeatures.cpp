@@ -243,6 +243,11 @@ void qvtRegisterMainWindowFeatures()
                                     [main](QVTPrimaryAccount *made) {
                                         if (main && made)
                                             main->selectPrimaryAccount(made);
+                                    },
+                                    [main] {
+                                        // The new report shows; the new account stays selected.
+                                        if (main)
+                                            main->selectReport(nullptr);
                                     });
     });
     features.windowSheets.insert(QStringLiteral("makeNewAccountGroup:"), [](QVTMainAccountsWindowController *window) {

@@ -56,7 +56,8 @@ private:
 
 QVTAssistantWindowController *qvtBeginNewAccountAssistant(QWidget *window, std::shared_ptr<QVTAccountsPackage> document,
                                                           const QString &clientOFXUID,
-                                                          std::function<void(QVTPrimaryAccount *made)> made)
+                                                          std::function<void(QVTPrimaryAccount *made)> made,
+                                                          std::function<void()> reportAdded)
 {
     auto info = std::make_shared<QVTNewAccountSetupInfo>();
     info->accountsPackage = document.get();
@@ -68,21 +69,27 @@ QVTAssistantWindowController *qvtBeginNewAccountAssistant(QWidget *window, std::
     first->setStepFactory(std::make_shared<StepFactory>());
     assistant->pushViewController(std::move(first));
     const QPointer<QWidget> owner(window);
-    assistant->beginSheetModalForWindow(window, [document, info, made, owner](QVTAssistantWindowController &sheet,
-                                                                               qint64 code) {
-        QVTPrimaryAccount *account = nullptr;
-        if (code == 1 && info->scratchPadAccount) {
-            account = document->primaryAccountForId(info->scratchPadAccount->uniqueID());
-            if (account)
-                QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, account->accountType());
-            // The account is in the document already; a save that fails says
-            // so, and the changes stay for the next save.
+    assistant->beginSheetModalForWindow(window, [document, info, made, reportAdded, owner](QVTAssistantWindowController &sheet,
+                                                                                            qint64 code) {
+        // The account is in the document already; a save that fails says
+        // so, and the changes stay for the next save.
+        const auto save = [&document, &owner] {
             mirvo::Error error;
             if (!document->save(&error))
                 QVTUserInteraction::current().presentError(error, owner);
+        };
+        QVTPrimaryAccount *account = nullptr;
+        if (code == 1 && info->scratchPadAccount) {
+            account = document->primaryAccountForId(info->scratchPadAccount->uniqueID());
+            save();
         }
         if (made)
             made(account);
+        if (account && QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, account->accountType())) {
+            if (reportAdded)
+                reportAdded();
+            save();
+        }
         sheet.deleteLater();
     });
     return assistant;

@@ -11,6 +11,12 @@ public:
     using QVTNewAccountAssistantViewController::QVTNewAccountAssistantViewController;
 
     bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override { return false; }
+    // The account is kept either way: leaving the page is its Done.
+    bool dismissAssistantWindowController(QVTAssistantWindowController &) override
+    {
+        done();
+        return true;
+    }
     void done();
 
 protected:

@@ -50,6 +50,13 @@ void QVTNewDocumentAccountTypeSelectionViewController::setAccountType(int row, q
         account->setAccountType(type);
 }
 
+void QVTNewDocumentAccountTypeSelectionViewController::cancel()
+{
+    if (m_table)
+        m_table->setRowCount(0);
+    QVTNewDocumentAssistantViewControllerBase::cancel();
+}
+
 void QVTNewDocumentAccountTypeSelectionViewController::next()
 {
     mirvo::Error error;

@@ -12,11 +12,12 @@ class QVTNewDocumentAccountTypeSelectionViewController : public QVTNewDocumentAs
 public:
     using QVTNewDocumentAssistantViewControllerBase::QVTNewDocumentAssistantViewControllerBase;
 
-    bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override { return false; }
     QTableWidget *tableView() const { return m_table; }
     // The account in the row gets the type.
     void setAccountType(int row, qint32 type);
     void next();
+    // The rows go first: nothing changes the accounts of a document given up.
+    void cancel() override;
 
 protected:
     void loadView(QWidget *view) override;

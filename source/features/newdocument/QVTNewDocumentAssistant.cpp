@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTNewDocumentAssistantHost host,
                                                            std::function<void(qint64 returnCode)> didEnd,
@@ -48,7 +49,20 @@ struct QVTNewDocumentBinding
     QPointer<AccountsDocument> document;
     QPointer<QVTAssistantWindowController> assistant;
     std::function<void(qint64)> didEnd;
+    bool givenUp = false;
 };
+
+// The run given up, once whatever asks (a step's Cancel, Escape, a failed
+// step): the untitled document closes, and what the run placed on disk
+// goes with it.
+void giveUp(QVTNewDocumentBinding &binding)
+{
+    if (binding.givenUp)
+        return;
+    binding.givenUp = true;
+    if (AccountsDocument *target = binding.document)
+        CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(target, false);
+}
 
 void bindHost(QVTNewDocumentAssistantHost &host, const std::shared_ptr<QVTNewDocumentBinding> &binding);
 
@@ -95,6 +109,7 @@ void bindHost(QVTNewDocumentAssistantHost &host, const std::shared_ptr<QVTNewDoc
         if (!target)
             return false;
         const QString untitledPath = target->fileURL();
+        const bool placedHere = !QFileInfo::exists(path);
         if (!target->writeToURL(path, false, error))
             return false;
         target->setFileURL(path);
@@ -103,23 +118,27 @@ void bindHost(QVTNewDocumentAssistantHost &host, const std::shared_ptr<QVTNewDoc
         // The untitled package was only ever this run's: the chosen one replaces it.
         if (QFileInfo(untitledPath).isDir() && QFileInfo(untitledPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
             CVLDocumentController::removeUntitledPackage(untitledPath);
+        // Until the run is done the package is only the run's: given up, it goes.
+        if (placedHere)
+            CVLDocumentController::sharedDocumentController().setUntitledPackage(target, path);
         CVLDocumentController::sharedDocumentController().noteNewRecentDocumentURL(path);
         return true;
     };
-    host.openExisting = [document](const QString &path, mirvo::Error *error) {
+    host.openExisting = [weak](const QString &path, mirvo::Error *error) {
         if (!CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, error))
             return false;
-        if (AccountsDocument *untitled = document())
-            CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(untitled, false);
+        // The untitled document makes way for the one opened.
+        if (const auto bound = weak.lock())
+            giveUp(*bound);
         return true;
     };
     host.openConverted = [weak](const QString &path, const std::optional<QString> &password, mirvo::Error *error) {
         const auto bound = weak.lock();
         return bound && openConvertedDocument(bound, path, password, error);
     };
-    host.closeDocument = [document] {
-        if (AccountsDocument *target = document())
-            CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(target, false);
+    host.closeDocument = [weak] {
+        if (const auto bound = weak.lock())
+            giveUp(*bound);
     };
     host.makeNewAccount = [document] {
         AccountsDocument *target = document();
@@ -150,8 +169,17 @@ void qvtRegisterNewDocumentAssistant()
         const std::weak_ptr<QVTNewDocumentBinding> weak = binding;
         binding->didEnd = [weak](qint64 code) {
             const auto bound = weak.lock();
-            if (bound && bound->document && code == 1)
-                CVLDocumentController::sharedDocumentController().newDocumentSetupDidEnd(bound->document, true);
+            if (!bound || !bound->document)
+                return;
+            CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
+            if (code == 1) {
+                controller.newDocumentSetupDidEnd(bound->document, true);
+                return;
+            }
+            // However the sheet went, an untitled document is not left behind
+            // without it (a document opened in its place is not this run's).
+            if (controller.isUntitledDocument(bound->document))
+                QTimer::singleShot(0, bound->document.data(), [bound] { giveUp(*bound); });
         };
         QVTNewDocumentAssistantHost host;
         host.package = document->sharedAccountsPackage();

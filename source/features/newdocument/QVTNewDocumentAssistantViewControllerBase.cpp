@@ -110,9 +110,11 @@ void QVTNewDocumentAssistantViewControllerBase::closeSheet()
 void QVTNewDocumentAssistantViewControllerBase::cancel()
 {
     const bool couldCancel = !m_assistant || viewCanCancelForAssistantWindowController(*m_assistant);
+    // The sheet, and this step with it, may go with the document.
+    const std::shared_ptr<QVTNewDocumentRun> run = m_run;
     closeSheet();
-    if (couldCancel && m_run->host.closeDocument)
-        m_run->host.closeDocument();
+    if (couldCancel && run->host.closeDocument)
+        run->host.closeDocument();
 }
 
 void QVTNewDocumentAssistantViewControllerBase::push(std::unique_ptr<QVTAssistantViewController> step)
@@ -129,6 +131,7 @@ void QVTNewDocumentAssistantViewControllerBase::alert(const QString &message, co
         return;
     }
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok, window());
+    box.setObjectName(QStringLiteral("newDocumentAlert"));
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(informative);
     box.exec();

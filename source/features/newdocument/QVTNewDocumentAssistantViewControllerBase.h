@@ -64,6 +64,12 @@ public:
     void assistantWindowControllerWillLoadView(QVTAssistantWindowController &assistant) override { m_assistant = &assistant; }
     void assistantWindowControllerWillRemoveView(QVTAssistantWindowController &) override {}
     bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override { return true; }
+    // Escape and the close box are the step's Cancel.
+    bool dismissAssistantWindowController(QVTAssistantWindowController &) override
+    {
+        cancel();
+        return true;
+    }
 
     const std::shared_ptr<QVTNewDocumentRun> &run() const { return m_run; }
     QVTNewDocumentSetupInfo &setupInfo() const { return m_run->info; }

@@ -58,10 +58,13 @@ void QVTNewDocumentFinishedViewController::done()
 {
     if (showWarningInfo())
         viewChanges();
+    // Said while the sheet still shows, over it; the document stays open
+    // either way with what it holds, for the next save.
+    mirvo::Error error;
+    if (!run()->host.package->save(&error))
+        alert(error.localizedDescription(), error.localizedRecoverySuggestion());
     if (assistant())
         assistant()->done();
-    mirvo::Error ignored;
-    run()->host.package->save(&ignored);
 }
 
 void QVTNewDocumentFinishedViewController::setupAccounts()

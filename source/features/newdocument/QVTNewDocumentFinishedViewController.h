@@ -14,6 +14,12 @@ public:
                                          QList<QVTNewDocumentConversion::Issue> warningItems = {});
 
     bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override { return false; }
+    // The document is made: leaving the page is its Done.
+    bool dismissAssistantWindowController(QVTAssistantWindowController &) override
+    {
+        done();
+        return true;
+    }
     const QList<QVTNewDocumentConversion::Issue> &warningItems() const { return m_warningItems; }
     bool showWarningInfo() const { return !m_warningItems.isEmpty(); }
     bool hideAccountSetupButton() const { return m_hideAccountSetupButton; }

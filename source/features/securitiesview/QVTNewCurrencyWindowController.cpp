@@ -157,7 +157,7 @@ void QVTNewCurrencyWindowController::sheetDidEnd(int returnCode)
     }
     const QVTCurrencyInfo info = m_selectedCurrencyInfo.value_or(QVTCurrencyInfo());
     mirvo::Error error;
-    QVTCurrency *currency = package->insertNewCurrency(info.code, info.name, info.symbol, &error);
+    QVTCurrency *currency = QVTOfferedCurrencies::insertOfferedCurrency(package, info, &error);
     // The list no longer holds what was just inserted.
     refreshCurrencies();
     if (!delegate)

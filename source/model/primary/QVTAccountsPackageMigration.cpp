@@ -30,11 +30,16 @@
 #include "predicate/KeyValueCoding.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
+#include "store/PersistentStoreCoordinator.h"
+#include "store/UndoManager.h"
+#include "runloop/ThreadCalls.h"
 #include "transactiontemplates/QVTImportMatchTemplate.h"
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
+
+#include <mutex>
 
 using namespace mirvo;
 
@@ -773,17 +778,62 @@ QList<ManagedObject *> qvtAllDocumentAttributes(QVTAccountsPackage *package)
     return package->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("DocumentAttributes")), &ignored);
 }
 
+namespace {
+
+void fillNewDocumentAttributes(ManagedObject *attributes)
+{
+    const QString id = qvtfGenerateUniqueId();
+    attributes->setStringValue(QStringLiteral("uniqueID"), id);
+    attributes->setStringValue(QStringLiteral("syncID"), id);
+}
+
+// A document's main package on the main thread whose store is open gets
+// its record through a context of its own, saved alone: the user's
+// unsaved changes stay unsaved, and the main context takes the record in
+// by merging, which records no Undo step.
+bool insertDocumentAttributesSavedApart(QVTAccountsPackage *package)
+{
+    ManagedObjectContext *main = package->managedObjectContext();
+    if (package->packageType() != QVTAccountsPackage::Main || !isMainThread() || !main->persistentStoreCoordinator()
+        || !main->persistentStoreCoordinator()->hasStore())
+        return false;
+    const std::shared_ptr<QVTAccountsPackage> apart = package->makeBackgroundAccountsPackage();
+    ManagedObjectContext *context = apart ? apart->managedObjectContext() : nullptr;
+    if (!context)
+        return false;
+    const UndoRegistrationPause quiet(context->undoManager());
+    ManagedObject *attributes = context->insertNewObject(QStringLiteral("DocumentAttributes"));
+    if (!attributes)
+        return false;
+    fillNewDocumentAttributes(attributes);
+    Error error;
+    if (!context->save(&error)) {
+        qCWarning(qvtfLogCategory) << "the document attributes could not be saved:" << error.localizedDescription();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ManagedObject *qvtDocumentAttributes(QVTAccountsPackage *package)
 {
-    const QList<ManagedObject *> all = qvtAllDocumentAttributes(package);
+    static std::recursive_mutex monitor;
+    const std::lock_guard serialised(monitor);
+    QList<ManagedObject *> all = qvtAllDocumentAttributes(package);
+    if (all.isEmpty() && insertDocumentAttributesSavedApart(package))
+        all = qvtAllDocumentAttributes(package);
     if (all.size() > 1)
         qCWarning(qvtfLogCategory) << "We should only have one DocumentAttributes object but we have" << all.size();
     if (!all.isEmpty())
         return all.last();
-    ManagedObject *attributes = package->managedObjectContext()->insertNewObject(QStringLiteral("DocumentAttributes"));
-    const QString id = qvtfGenerateUniqueId();
-    attributes->setStringValue(QStringLiteral("uniqueID"), id);
-    attributes->setStringValue(QStringLiteral("syncID"), id);
+    // No store to save to yet (or the save failed): the record goes with
+    // the document's next save, still no step the user could take back.
+    ManagedObjectContext *context = package->managedObjectContext();
+    const UndoRegistrationPause quiet(context->undoManager());
+    ManagedObject *attributes = context->insertNewObject(QStringLiteral("DocumentAttributes"));
+    fillNewDocumentAttributes(attributes);
+    context->processPendingChanges();
     return attributes;
 }
 

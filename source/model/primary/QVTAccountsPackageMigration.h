@@ -15,7 +15,9 @@ class ManagedObject;
 
 // Every DocumentAttributes object of the package's context.
 QList<mirvo::ManagedObject *> qvtAllDocumentAttributes(QVTAccountsPackage *package);
-// The document's one DocumentAttributes object, made when there is none.
+// The document's one DocumentAttributes object. Made when there is none,
+// as no Undo step, and saved at once on its own when the document has a
+// store: its id is the document's client id at the banks.
 mirvo::ManagedObject *qvtDocumentAttributes(QVTAccountsPackage *package);
 // Adds the types of the application's list that the document lacks.
 void qvtFixupTransactionTypesAfterMigration(QVTAccountsPackage *package);

@@ -86,18 +86,47 @@ QVTReport *QVTReportsFeaturePackage::insertNewReportName(const QString &name, qi
     return QVTReport::insertNewReport(name, type, currency, context());
 }
 
+namespace {
+
+constexpr qint32 kPortfolioReportType = 12;
+constexpr qint32 kLastTwelveMonths = 10;
+
+bool holdsPortfolioReport(const QList<QVTReport *> &reports)
+{
+    return std::any_of(reports.begin(), reports.end(),
+                       [](const QVTReport *report) { return report->reportType() == kPortfolioReportType; });
+}
+
+} // namespace
+
+QVTReport *QVTReportsFeaturePackage::insertPortfolioReportIfMissing()
+{
+    QVTAccountsPackage *package = accountsPackage();
+    if (!package || !context() || holdsPortfolioReport(orderedReports()))
+        return nullptr;
+    QVTReport *report = insertNewReportName(qvtLocalizedString(QStringLiteral("Portfolio")), kPortfolioReportType,
+                                            package->defaultCurrencyCreate(false));
+    if (report)
+        report->setSemanticDateOption(kLastTwelveMonths);
+    return report;
+}
+
 QList<QVTReport *> QVTReportsFeaturePackage::insertStarterReports()
 {
     QVTAccountsPackage *package = accountsPackage();
     mirvo::ManagedObjectContext *objects = context();
     if (!package || !objects)
         return {};
-    const QList<QVTReport *> existing = orderedReports();
-    const bool hasPortfolio = std::any_of(existing.begin(), existing.end(),
-                                          [](const QVTReport *report) { return report->reportType() == 12; });
+    const bool hadNone = orderedReports().isEmpty();
     const QList<QVTPrimaryAccount *> active = QVTPrimaryAccount::orderedSourceAccountsLimitToActive(true, objects);
     const bool holdsSecurities = std::any_of(active.begin(), active.end(),
                                              [](const QVTPrimaryAccount *account) { return account->supportsSecurityLineItems(); });
+    QList<QVTReport *> made;
+    if (holdsSecurities)
+        if (QVTReport *portfolio = insertPortfolioReportIfMissing())
+            made.append(portfolio);
+    if (!hadNone)
+        return made;
     // Never made here: a document without the locale's currency gets none.
     QVTCurrency *currency = package->defaultCurrencyCreate(false);
     struct Starter
@@ -106,15 +135,7 @@ QList<QVTReport *> QVTReportsFeaturePackage::insertStarterReports()
         qint32 type;
         qint32 dateOption;
     };
-    QList<Starter> starters;
-    if (!hasPortfolio && holdsSecurities)
-        starters.append({"Portfolio", 12, 10});
-    if (existing.isEmpty()) {
-        starters.append({"This Year's Expenses", 1, 12});
-        starters.append({"Last Month to Date Expenses", 1, 3});
-        starters.append({"My Worth", 3, 10});
-    }
-    QList<QVTReport *> made;
+    const Starter starters[] = {{"This Year's Expenses", 1, 12}, {"Last Month to Date Expenses", 1, 3}, {"My Worth", 3, 10}};
     for (const Starter &starter : starters) {
         QVTReport *report = insertNewReportName(qvtLocalizedString(QString::fromUtf8(starter.name)), starter.type, currency);
         if (!report)

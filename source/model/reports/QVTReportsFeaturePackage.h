@@ -41,6 +41,13 @@ public:
     // report deleted already.
     bool deleteReport(QVTReport *report, mirvo::Error *error = nullptr);
 
+    // "Portfolio" (portfolio summary, last 12 months) in the currency of
+    // the user's locale when the document holds it, else in none; nothing
+    // when the document has a portfolio summary already. The one road for
+    // every place that gives a document its portfolio report. Answers the
+    // report made, or null.
+    QVTReport *insertPortfolioReportIfMissing();
+
     // The reports a document starts with once it is set up, in this order:
     // "Portfolio" (portfolio summary, last 12 months) when no portfolio
     // summary exists yet and an active source account holds securities;

@@ -3,6 +3,9 @@
 //   {"op":"doc.deleteCurrency","path":"…","code":"EUR"}
 //       → {"deleted":bool,"message":in-use text or the refusal's text or null,
 //          "trackers":[{"type","action"}] (the sync trackers the deletion added)}
+//   {"op":"doc.addOfferedCurrency","path":"…","code":"EUR","locale":"en_US"}
+//       → {"added":bool,"code","name","message":the refusal's text or null}: the
+//         offered entry of that code added as the sheet's Add adds it; saved when added.
 // "locale" is optional (the current one). A deletion is saved; a refused one changes nothing.
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
@@ -82,7 +85,33 @@ ProbeResult docDeleteCurrency(const QJsonObject &request)
         {QStringLiteral("deleted"), outcome.deleted}, {QStringLiteral("message"), message}, {QStringLiteral("trackers"), added}});
 }
 
+ProbeResult docAddOfferedCurrency(const QJsonObject &request)
+{
+    Error error;
+    const auto code = probeRequiredString(request, "code", &error);
+    const auto locale = probeOptionalString(request, "locale", &error);
+    if (!code || error)
+        return ProbeResult::fail(error);
+    ProbeDocument document;
+    if (!document.open(request, &error))
+        return ProbeResult::fail(error);
+    const mirvo::Locale chosen = locale ? mirvo::Locale(*locale) : mirvo::Locale::current();
+    const QVTCurrencyInfo info = QVTOfferedCurrencies::currencyInfoForCode(*code, chosen);
+    Error refused;
+    QVTCurrency *made = QVTOfferedCurrencies::insertOfferedCurrency(document.package(), info, &refused);
+    const QJsonObject answer{{QStringLiteral("added"), made != nullptr},
+                             {QStringLiteral("code"), made ? made->code() : info.code},
+                             {QStringLiteral("name"), made ? made->name() : info.name},
+                             {QStringLiteral("message"), made ? QJsonValue() : QJsonValue(refused.localizedDescription())}};
+    if (!made) {
+        document.close();
+        return ProbeResult::ok(answer);
+    }
+    return document.answerAfterSaving(answer);
+}
+
 } // namespace
 
+MIRVO_PROBE_OP("doc.addOfferedCurrency", docAddOfferedCurrency);
 MIRVO_PROBE_OP("doc.offeredCurrencies", docOfferedCurrencies);
 MIRVO_PROBE_OP("doc.deleteCurrency", docDeleteCurrency);

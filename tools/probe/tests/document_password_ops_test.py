@@ -93,6 +93,9 @@ CASES = [
     ("doc.balances", "books", lambda fx: {"currency": "USD", "timeoutMs": 20000}, set()),
     ("doc.offeredCurrencies", "books", lambda fx: {"locale": "en_US"}, set()),
     ("doc.deleteCurrency", "books", lambda fx: {"code": "EUR"}, set()),
+    ("doc.addOfferedCurrency", "books", lambda fx: {"code": "GBP", "locale": "en_US"}, set()),
+    ("doc.attributes", "books", lambda fx: {}, set()),
+    ("doc.clientID", "books", lambda fx: {}, set()),
     ("editor.complete", "books", lambda fx: {"field": "category", "word": "Food"}, set()),
     ("import.insert", "books", lambda fx: {
         "account": "Checking", "package": "background",

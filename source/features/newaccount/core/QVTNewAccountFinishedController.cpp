@@ -8,14 +8,14 @@
 #include "primary/QVTTransaction.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 using mirvo::Decimal;
 
 namespace QVTNewAccountFinishedController {
 
 namespace {
-
-constexpr qint32 kPortfolioReportType = 12;
 
 QDateTime startOfToday(QVTAccountsPackage *package)
 {
@@ -81,15 +81,16 @@ bool addPortfolioReportIfNeeded(QVTAccountsPackage &document, qint32 accountType
 {
     if (accountType != 4 && accountType != 13)
         return false;
-    auto *reports = dynamic_cast<QVTReportsFeaturePackage *>(document.reportsFeaturePackage());
+    auto *reports = QVTAccountsPackageReports::reportsFeaturePackage(document);
     if (!reports)
         return false;
-    for (QVTReport *report : reports->orderedReports())
-        if (report->reportType() == kPortfolioReportType)
-            return false;
-    return reports->insertNewReportName(qvtLocalizedString(QStringLiteral("Portfolio")), kPortfolioReportType,
-                                        document.documentCurrency())
-        != nullptr;
+    // It comes with the account, which no Undo takes back either.
+    const mirvo::UndoRegistrationPause quiet(document.managedObjectContext() ? document.managedObjectContext()->undoManager()
+                                                                             : nullptr);
+    const bool added = reports->insertPortfolioReportIfMissing() != nullptr;
+    if (document.managedObjectContext())
+        document.managedObjectContext()->processPendingChanges();
+    return added;
 }
 
 } // namespace QVTNewAccountFinishedController

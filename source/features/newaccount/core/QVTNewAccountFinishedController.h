@@ -27,8 +27,9 @@ QVTLineItem *createLineItemForBalance(const std::optional<mirvo::Decimal> &balan
 // notes now as its last import. False with the error when the save failed.
 bool commitAccount(QVTPrimaryAccount *account, mirvo::Error *error);
 
-// The report "Portfolio" (type 12) for investment accounts (types 4 and 13)
-// unless the document has a portfolio report; answers whether one was added.
+// The report "Portfolio" (type 12, last 12 months) for investment accounts
+// (types 4 and 13) unless the document has a portfolio report, as a new
+// document gets it; no Undo step. Answers whether one was added.
 bool addPortfolioReportIfNeeded(QVTAccountsPackage &document, qint32 accountType);
 
 // The day before the account's first line item in register order, or today.

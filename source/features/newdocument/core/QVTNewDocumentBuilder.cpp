@@ -4,6 +4,7 @@
 
 #include "newdocument/QVTQIFImportOperation.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTAccountsPackageMigration.h"
 #include "primary/QVTCurrency.h"
 #include "readers/QVTQIFDateFormatParser.h"
 
@@ -49,9 +50,11 @@ bool buildEmptyDocument(QVTAccountsPackage &package, const QVTNewDocumentSetupIn
         qvtSetupDefaultHomeCategories(package);
     if (info.makeBusinessCategories)
         qvtSetupDefaultBusinessCategories(package);
-    if (!package.setupDefaultTransactionTypes(error))
+    if (!package.setupDefaultTransactionTypes(error) || !saveAs(info.savePath, error))
         return false;
-    return saveAs(info.savePath, error);
+    // The document's own id is there from the start, on disk.
+    qvtDocumentAttributes(&package);
+    return true;
 }
 
 QString dateFormatForQIFFile(const QString &path)
@@ -64,6 +67,7 @@ bool prepareQIFShell(QVTAccountsPackage &package, const QVTNewDocumentSetupInfo 
 {
     if (!package.setupDefaultTransactionTypes(error) || !saveAs(info.savePath, error))
         return false;
+    qvtDocumentAttributes(&package);
     if (!package.defaultCurrencyCreate(false))
         insertCurrency(package, info);
     return package.save(error);

@@ -1,5 +1,6 @@
 #include "QVTOfferedCurrencies.h"
 
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 
@@ -81,4 +82,33 @@ QList<QVTCurrencyInfo> QVTOfferedCurrencies::offeredCurrencies(QVTAccountsPackag
     std::stable_sort(offered.begin(), offered.end(),
                      [](const QVTCurrencyInfo &a, const QVTCurrencyInfo &b) { return a.nameLessThan(b); });
     return offered;
+}
+
+QVTCurrency *QVTOfferedCurrencies::insertOfferedCurrency(QVTAccountsPackage *package, const QVTCurrencyInfo &info,
+                                                         mirvo::Error *error)
+{
+    if (!package)
+        return nullptr;
+    mirvo::Error refused;
+    if (QVTCurrency *made = package->insertNewCurrency(info.code, info.name, info.symbol, &refused))
+        return made;
+    // The model's own refusals carry no text: here they get the sentence a person reads.
+    const bool codeUsed = refused.domain() == QLatin1String(kQVTInternalErrorDomain)
+        && refused.code() == QVTInternalErrorCurrencyCodeUsed;
+    const bool nameUsed = refused.domain() == QLatin1String(kQVTInternalErrorDomain)
+        && refused.code() == QVTInternalErrorCurrencyNameUsed;
+    if (codeUsed) {
+        const QVTCurrency *held = QVTCurrency::currencyForCurrencyCode(info.code, package->managedObjectContext());
+        refused = mirvo::Error(refused.domain(), refused.code(),
+                               qvtLocalizedString(QStringLiteral("“%1” can't be added: the document already holds the "
+                                                                 "currency “%2” with the code “%3”."))
+                                   .arg(info.name, held ? held->name() : info.name, held ? held->code() : info.code));
+    } else if (nameUsed) {
+        refused = mirvo::Error(refused.domain(), refused.code(),
+                               qvtLocalizedString(QStringLiteral("“%1” can't be added: the document already holds a "
+                                                                 "currency of that name."))
+                                   .arg(info.name));
+    }
+    mirvo::setError(error, refused);
+    return nullptr;
 }

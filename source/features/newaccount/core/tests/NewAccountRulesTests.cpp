@@ -19,6 +19,10 @@
 #include "primary/QVTSecurity.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
+#include "reports/QVTReport.h"
+#include "reports/QVTReportsFeaturePackage.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include <QCoreApplication>
@@ -179,7 +183,19 @@ TEST_F(NewAccountRulesTest, TheCommitReachesTheDocumentAndNotesImportsOfSeveralI
     EXPECT_TRUE(document->primaryAccountForName(QStringLiteral("One")));
     EXPECT_TRUE(document->primaryAccountForName(QStringLiteral("Two")));
 
+    mirvo::UndoManager *undo = document->managedObjectContext()->undoManager();
+    const bool couldUndo = undo && undo->canUndo();
     EXPECT_TRUE(QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, 4));
+    // The report a new document gets: over the last 12 months, and no step of its own for Undo.
+    QVTReport *portfolio = nullptr;
+    for (QVTReport *report : QVTAccountsPackageReports::reportsFeaturePackage(*document)->orderedReports())
+        if (report->reportType() == 12)
+            portfolio = report;
+    ASSERT_TRUE(portfolio);
+    EXPECT_EQ(portfolio->name(), QStringLiteral("Portfolio"));
+    EXPECT_EQ(portfolio->semanticDateOption(), 10);
+    if (undo)
+        EXPECT_EQ(undo->canUndo(), couldUndo);
     EXPECT_FALSE(QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, 13)) << "one portfolio report";
     EXPECT_FALSE(QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, 0));
 }

@@ -5,6 +5,7 @@
 #include "import/settings/AccountImportAttributes.h"
 #include "onlinebanking/settings/OFXSettings.h"
 #include "primary/QVTAccountsPackageMigration.h"
+#include "store/UndoManager.h"
 #include "request/QVTOFXRequest.h"
 
 #include "SecretServiceSession.h"
@@ -250,6 +251,36 @@ TEST_F(OFXSetupTest, TheDocumentsClientIdIsTheUniqueIdOfItsAttributesRecord)
 
     readBack->setSettingsObject(QStringLiteral("EARLIER-BUILD-ID"), QStringLiteral("OFXClientUID"));
     EXPECT_EQ(CVLOFXDocumentActions::clientUIDForPackage(readBack.get()), QStringLiteral("EARLIER-BUILD-ID"));
+}
+
+// A document an earlier build left without the record gets it at the first
+// look-up, on disk at once and on its own: a change not yet saved stays
+// unsaved, and the look-up is no step for Undo to take back.
+TEST_F(OFXSetupTest, AMissingClientIdIsSavedOnItsOwnAtOnceAndIsNoStepOfUndo)
+{
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(qvtAllDocumentAttributes(package.get()).isEmpty());
+    account(QStringLiteral("Not Saved Yet"));
+    context->processPendingChanges();
+    mirvo::UndoManager *undo = context->undoManager();
+    ASSERT_TRUE(undo);
+    undo->removeAllActions();
+
+    const QString id = CVLOFXDocumentActions::clientUIDForPackage(package.get());
+    ASSERT_FALSE(id.isEmpty());
+    context->processPendingChanges();
+    EXPECT_FALSE(undo->canUndo()) << "the look-up left a step to undo";
+    EXPECT_TRUE(context->hasChanges()) << "the unsaved account is still to be saved";
+    EXPECT_EQ(qvtAllDocumentAttributes(package.get()).size(), 1);
+
+    auto readBack = makeDocumentPackage();
+    ASSERT_TRUE(readBack->readFromURL(documentPath(), std::nullopt, &error)) << error.localizedDescription().toStdString();
+    const QList<mirvo::ManagedObject *> saved = qvtAllDocumentAttributes(readBack.get());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first()->stringValue(QStringLiteral("uniqueID")), id);
+    EXPECT_EQ(readBack->primaryAccountForName(QStringLiteral("Not Saved Yet")), nullptr) << "only the record was saved";
+    EXPECT_EQ(CVLOFXDocumentActions::clientUIDForPackage(package.get()), id) << "one id, asked again";
 }
 
 // The whole sign-on against an HTTPS bank on 127.0.0.1.

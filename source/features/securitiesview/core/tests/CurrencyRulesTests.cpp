@@ -54,6 +54,12 @@ protected:
         return made;
     }
 
+    int currencyCount() const
+    {
+        Error error;
+        return int(package->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("Currency")), &error).size());
+    }
+
     // Every tracker, or those matching the predicate.
     int trackers(const QString &predicate = QString()) const
     {
@@ -114,6 +120,42 @@ TEST_F(CurrencyRulesTest, OffersWhatTheDocumentLacksByNameIgnoringCase)
     EXPECT_TRUE(otherCodes.contains(QStringLiteral("USD")) && otherCodes.contains(QStringLiteral("EUR")));
     EXPECT_FALSE(otherCodes.contains(QStringLiteral("GBP")));
     EXPECT_TRUE(codesOf(QVTOfferedCurrencies::offeredCurrencies(package.get(), locale)).contains(QStringLiteral("GBP")));
+}
+
+// The entry chosen is added; one the document cannot take (its code held
+// in another case, its name used) is refused in one sentence naming what
+// the document holds, and nothing is added.
+TEST_F(CurrencyRulesTest, AnOfferedCurrencyTheDocumentCannotTakeIsRefusedInOneSentence)
+{
+    Error error;
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("chf"), QStringLiteral("Old Francs"), QStringLiteral("Fr"), &error));
+    ASSERT_TRUE(package->insertNewCurrency(QStringLiteral("XCP"), QStringLiteral("Pound Sterling"), QStringLiteral("P"), &error));
+    const struct
+    {
+        QVTCurrencyInfo info;
+        const char *refusal; // null: added
+    } cases[] = {
+        {{QStringLiteral("JPY"), QStringLiteral("Japanese Yen"), QStringLiteral("¥")}, nullptr},
+        {{QStringLiteral("CHF"), QStringLiteral("Swiss Franc"), QStringLiteral("CHF")},
+         "“Swiss Franc” can't be added: the document already holds the currency “Old Francs” with the code “chf”."},
+        {{QStringLiteral("GBP"), QStringLiteral("Pound Sterling"), QStringLiteral("£")},
+         "“Pound Sterling” can't be added: the document already holds a currency of that name."},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.info.code.toStdString());
+        const int before = currencyCount();
+        Error refused;
+        QVTCurrency *made = QVTOfferedCurrencies::insertOfferedCurrency(package.get(), each.info, &refused);
+        if (!each.refusal) {
+            ASSERT_TRUE(made) << refused.localizedDescription().toStdString();
+            EXPECT_EQ(made->code(), each.info.code);
+            EXPECT_EQ(currencyCount(), before + 1);
+            continue;
+        }
+        EXPECT_FALSE(made);
+        EXPECT_EQ(refused.localizedDescription().toStdString(), each.refusal);
+        EXPECT_EQ(currencyCount(), before);
+    }
 }
 
 TEST_F(CurrencyRulesTest, TheLocalesOwnCurrencyHasTheFormattersSymbol)
