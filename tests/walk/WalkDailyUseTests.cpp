@@ -11,6 +11,9 @@
 #include "QVTBudgetViewController.h"
 #include "QVTScheduledTransactionsConfirmationWindowController.h"
 #include "QVTTransactionTableViewController.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
 
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
@@ -139,6 +142,28 @@ QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
         if (each->isVisible() && each->model())
             *rows = each;
     return *rows;
+}
+
+// Picks the item of a combo box with the keys, as a person does.
+bool pickWithKeys(QComboBox *combo, const QString &text)
+{
+    if (!combo || combo->findText(text) < 0)
+        return false;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
+        QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+// The summary pane's Upcoming lines as shown, first to last.
+QStringList upcomingLines(QMainWindow *window)
+{
+    QStringList lines;
+    for (int line = 1; line <= 3; ++line)
+        if (auto *label = window->findChild<QLabel *>(QStringLiteral("scheduledTranTextField%1").arg(line)))
+            lines.append(label->text());
+    return lines;
 }
 
 } // namespace walkdaily
@@ -303,4 +328,81 @@ TEST(WalkDailyUseTest, ASkippedScheduleStaysListedAtItsNextDateUnderAllScheduled
         << shown.join(QStringLiteral(" | ")).toStdString();
     clickButtonWhenReady(sheet, QStringLiteral("#doneButton"));
     ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+}
+
+// A new scheduled transaction, made as a person does (the schedule first,
+// then its payee and amount): the summary's first Upcoming line shows the
+// payee and amount as soon as the template is saved, as the saved document
+// holds them.
+TEST(WalkDailyUseTest, ANewSchedulesPayeeAndAmountReachTheUpcomingLinesOnceSaved)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-upcoming"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Upcoming.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Upcoming"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return !upcomingLines(window).value(0).isEmpty(); })) << "the summary's Upcoming lines";
+    const QStringList before = upcomingLines(window);
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    QVTTransactionTemplateView *templates = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+            if (each->isVisible())
+                templates = each;
+        return templates != nullptr;
+    }));
+    ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                             QStringLiteral("Checking")));
+    auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
+    ASSERT_TRUE(interval);
+    ASSERT_TRUE(pickWithKeys(interval, interval->itemText(2))) << "monthly";
+    // Confirmed by hand, so that opening the document posts nothing.
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    QVTTransactionTemplateTableView &table = templates->table();
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+    ASSERT_TRUE(editor);
+    const auto typeInto = [](QLineEdit *field, const QString &text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        pause(50);
+    };
+    typeInto(editor->payeeField, QStringLiteral("Water Works"));
+    typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+
+    // Due today, it comes before the known state's schedules.
+    QString first;
+    EXPECT_TRUE(waitFor([&] { return (first = upcomingLines(window).value(0)).contains(QStringLiteral("Water Works")); }))
+        << first.toStdString() << " (before: " << before.join(QStringLiteral(" | ")).toStdString() << ")";
+    EXPECT_TRUE(first.contains(QStringLiteral("45.50"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("No payee"))) << first.toStdString();
+    walk.shot(QStringLiteral("upcoming"), window);
+
+    // The saved document holds the template the line shows.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(300);
+    bool saved = false;
+    EXPECT_TRUE(waitFor([&] {
+        const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+        for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+            if (each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Water Works")
+                && !each.toObject().value(QStringLiteral("schedules")).toArray().isEmpty())
+                saved = true;
+        return saved;
+    })) << "the saved document holds the scheduled template";
 }
