@@ -595,6 +595,11 @@ void AccountsDocument::checkScheduledTransactions()
         if (!saveDocument(&error))
             QVTUserInteraction::current().presentError(error, windowForSheet());
     }
+    // A calendar that refused the pass's events is said once, whatever
+    // the number of schedules it refused.
+    if (templates)
+        if (const Error failure = templates->takeCalendarFailure())
+            QVTUserInteraction::current().presentError(failure, windowForSheet());
     if (!due.forConfirmation.isEmpty())
         showScheduledTransactionsConfirmationWindow();
     emit scheduledTransactionsChecked();

@@ -2,15 +2,21 @@
 // the document saves record exactly the fill typed; a schedule skipped in
 // Confirm Scheduled Transactions stays listed at its next date while all
 // schedules are shown; a new schedule's payee and amount reach the
-// summary's Upcoming lines once saved. Figures are read back from the
+// summary's Upcoming lines once saved; a calendar that takes no event is
+// said once and leaves each schedule its event; a missing exchange rate
+// marks only the figures that rest on one. Figures are read back from the
 // saved document.
 
 #include "WalkHarness.h"
+#include "WalkReportPages.h"
 
 #include "QVTBudgetCashFlowTransactionWindowController.h"
 #include "QVTBudgetViewController.h"
 #include "QVTScheduledTransactionsConfirmationWindowController.h"
 #include "QVTTransactionTableViewController.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
 
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
@@ -30,6 +36,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
@@ -38,6 +49,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace walk;
 
@@ -139,6 +152,63 @@ QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
         if (each->isVisible() && each->model())
             *rows = each;
     return *rows;
+}
+
+// Picks the item of a combo box with the keys, as a person does.
+bool pickWithKeys(QComboBox *combo, const QString &text)
+{
+    if (!combo || combo->findText(text) < 0)
+        return false;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
+        QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+// The summary pane's Upcoming lines as shown, first to last.
+QStringList upcomingLines(QMainWindow *window)
+{
+    QStringList lines;
+    for (int line = 1; line <= 3; ++line)
+        if (auto *label = window->findChild<QLabel *>(QStringLiteral("scheduledTranTextField%1").arg(line)))
+            lines.append(label->text());
+    return lines;
+}
+
+// A report made through Reports' new report assistant as a person does:
+// the type whose title holds `type` picked with the keys, Return through
+// every step taking what it proposes, the name typed. False when a step
+// never came.
+bool makeReportThroughTheAssistant(QMainWindow *window, const QString &type, const QString &name)
+{
+    if (!chooseCommand(window, QStringLiteral("makeNewReport:")))
+        return false;
+    const QPointer<QWidget> assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    if (!assistant)
+        return false;
+    auto *types = waitForShownChild<QComboBox>(assistant, QStringLiteral("typePopUpButton"));
+    const int wanted = types ? types->findText(type, Qt::MatchContains) : -1;
+    if (wanted < 0)
+        return false;
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Home);
+    for (int step = 0; step < types->count() && types->currentIndex() != wanted; ++step)
+        QTest::keyClick(types, Qt::Key_Down);
+    pause(100);
+    QLineEdit *field = nullptr;
+    for (int page = 1; page <= 8 && !field; ++page) {
+        pressKey(Qt::Key_Return, Qt::NoModifier, 300);
+        field = qobject_cast<QLineEdit *>(shownChild(assistant, QStringLiteral("reportName")));
+    }
+    if (!field)
+        return false;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    for (int page = 1; page <= 3 && assistant && assistant->isVisible(); ++page)
+        pressKey(Qt::Key_Return, Qt::NoModifier, 400);
+    return waitFor([&] { return !assistant || !assistant->isVisible(); }) && laidOutPages(window);
 }
 
 } // namespace walkdaily
@@ -303,4 +373,247 @@ TEST(WalkDailyUseTest, ASkippedScheduleStaysListedAtItsNextDateUnderAllScheduled
         << shown.join(QStringLiteral(" | ")).toStdString();
     clickButtonWhenReady(sheet, QStringLiteral("#doneButton"));
     ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+}
+
+// A new scheduled transaction, made as a person does (the schedule first,
+// then its payee and amount): the summary's first Upcoming line shows the
+// payee and amount as soon as the template is saved, as the saved document
+// holds them.
+TEST(WalkDailyUseTest, ANewSchedulesPayeeAndAmountReachTheUpcomingLinesOnceSaved)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-upcoming"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Upcoming.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Upcoming"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return !upcomingLines(window).value(0).isEmpty(); })) << "the summary's Upcoming lines";
+    const QStringList before = upcomingLines(window);
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    QVTTransactionTemplateView *templates = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+            if (each->isVisible())
+                templates = each;
+        return templates != nullptr;
+    }));
+    ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                             QStringLiteral("Checking")));
+    auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
+    ASSERT_TRUE(interval);
+    ASSERT_TRUE(pickWithKeys(interval, interval->itemText(2))) << "monthly";
+    // Confirmed by hand, so that opening the document posts nothing.
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    QVTTransactionTemplateTableView &table = templates->table();
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+    ASSERT_TRUE(editor);
+    const auto typeInto = [](QLineEdit *field, const QString &text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        pause(50);
+    };
+    typeInto(editor->payeeField, QStringLiteral("Water Works"));
+    typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+
+    // Due today, it comes before the known state's schedules.
+    QString first;
+    EXPECT_TRUE(waitFor([&] { return (first = upcomingLines(window).value(0)).contains(QStringLiteral("Water Works")); }))
+        << first.toStdString() << " (before: " << before.join(QStringLiteral(" | ")).toStdString() << ")";
+    EXPECT_TRUE(first.contains(QStringLiteral("45.50"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("No payee"))) << first.toStdString();
+    walk.shot(QStringLiteral("upcoming"), window);
+
+    // The saved document holds the template the line shows.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(300);
+    bool saved = false;
+    EXPECT_TRUE(waitFor([&] {
+        const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+        for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+            if (each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Water Works")
+                && !each.toObject().value(QStringLiteral("schedules")).toArray().isEmpty())
+                saved = true;
+        return saved;
+    })) << "the saved document holds the scheduled template";
+}
+
+// A calendar that takes no event while the document opens: the postings of
+// the open are made and saved, each schedule keeps the event it had (none
+// is left without one), and one alert says why, however many schedules it
+// refused.
+TEST(WalkDailyUseTest, ACalendarThatTakesNoEventIsSaidOnceAndEachScheduleKeepsItsEvent)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-calendar"));
+    const QDir home(homePath());
+    const QString package = home.filePath(QStringLiteral("Documents/Events.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QString calendars = home.filePath(QStringLiteral("Calendars"));
+    const QByteArray savedRoot = qgetenv("MIRVO_CALENDAR_STORE");
+    qputenv("MIRVO_CALENDAR_STORE", calendars.toLocal8Bit());
+    const auto restoreRoot = qScopeGuard([&] {
+        if (savedRoot.isNull())
+            qunsetenv("MIRVO_CALENDAR_STORE");
+        else
+            qputenv("MIRVO_CALENDAR_STORE", savedRoot);
+    });
+    // Two schedules due today, posted without asking, each with its event.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char *title : {"Water", "Power"}) {
+        const QJsonObject added = askProbe(
+            {{QStringLiteral("op"), QStringLiteral("doc.addTemplate")},
+             {QStringLiteral("path"), package},
+             {QStringLiteral("title"), QString::fromLatin1(title)},
+             {QStringLiteral("amount"), QStringLiteral("-40")},
+             {QStringLiteral("schedules"),
+              QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Checking")},
+                                     {QStringLiteral("nextDate"), today},
+                                     {QStringLiteral("interval"), 2},
+                                     {QStringLiteral("multiplier"), 1},
+                                     {QStringLiteral("unlimited"), true},
+                                     {QStringLiteral("reminder"), false},
+                                     {QStringLiteral("calendar"), QStringLiteral("Bills")}}}}});
+        ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    }
+    const auto savedSchedules = [&] {
+        QMap<QString, QJsonObject> schedules;
+        const QJsonObject listed = askProbe({{QStringLiteral("op"), QStringLiteral("doc.templates")}, {QStringLiteral("path"), package}});
+        for (const QJsonValue &each : listed.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+            for (const QJsonValue &schedule : each.toObject().value(QStringLiteral("schedules")).toArray())
+                schedules.insert(each.toObject().value(QStringLiteral("title")).toString(), schedule.toObject());
+        return schedules;
+    };
+    const QMap<QString, QJsonObject> before = savedSchedules();
+    ASSERT_FALSE(before.value(QStringLiteral("Water")).value(QStringLiteral("eventID")).toString().isEmpty());
+    ASSERT_FALSE(before.value(QStringLiteral("Power")).value(QStringLiteral("eventID")).toString().isEmpty());
+    const QString bills = QDir(calendars).filePath(QStringLiteral("Bills"));
+    const QStringList eventsBefore = QDir(bills).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(eventsBefore.size(), 2);
+
+    // The calendar's folder takes no file (also for root).
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), bills}) != 0)
+        GTEST_SKIP() << "this system cannot make a folder unwritable";
+    const auto unlock = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), bills}); });
+
+    // Every alert the open shows, as it shows.
+    QStringList alerts;
+    QSet<QMessageBox *> seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *each : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible() && !seen.contains(box)) {
+                seen.insert(box);
+                alerts.append(box->text());
+            }
+    });
+    watch.start();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Events"));
+    ASSERT_TRUE(window);
+    QMap<QString, QJsonObject> after;
+    ASSERT_TRUE(waitFor([&] {
+        after = savedSchedules();
+        return after.value(QStringLiteral("Water")).value(QStringLiteral("nextDate")) != before.value(QStringLiteral("Water")).value(QStringLiteral("nextDate"))
+               && after.value(QStringLiteral("Power")).value(QStringLiteral("nextDate")) != before.value(QStringLiteral("Power")).value(QStringLiteral("nextDate"));
+    }, 20000)) << "the open posted both and saved";
+    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); })) << "the failure is said";
+    pause(500);
+    walk.shot(QStringLiteral("calendar-alert"), window);
+    int calendarAlerts = 0;
+    for (const QString &alert : alerts)
+        if (alert.contains(QStringLiteral("calendar event")))
+            ++calendarAlerts;
+    EXPECT_EQ(calendarAlerts, 1) << alerts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(alerts.value(0).startsWith(QStringLiteral("The calendar event of a scheduled transaction couldn't be saved")))
+        << alerts.join(QStringLiteral(" | ")).toStdString();
+    for (QMessageBox *box : std::as_const(seen))
+        if (box && box->isVisible())
+            box->accept();
+
+    // Each schedule keeps the event it had, in the saved document and on disk.
+    for (const QString &title : {QStringLiteral("Water"), QStringLiteral("Power")})
+        EXPECT_EQ(after.value(title).value(QStringLiteral("eventID")), before.value(title).value(QStringLiteral("eventID")))
+            << title.toStdString();
+    EXPECT_EQ(QDir(bills).entryList(QDir::Files | QDir::Hidden, QDir::Name), eventsBefore);
+}
+
+// A card in euros that holds nothing and one in yen that holds 5,000, with
+// no rate for either: the Net Worth report and the debt and liability
+// report, made through the window, mark the yen card's figures "≈" and
+// not the euro card's, and their subtitles name the yen's missing rate
+// alone.
+TEST(WalkDailyUseTest, OnlyFiguresThatRestOnAMissingRateAreMarkedAndTheSubtitleSaysWhy)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-rates"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Cards.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject rates = askProbe({{QStringLiteral("op"), QStringLiteral("doc.rates")}, {QStringLiteral("path"), package}});
+    ASSERT_TRUE(rates.value(QStringLiteral("result")).toObject().value(QStringLiteral("rates")).toArray().isEmpty())
+        << "the known state keeps no exchange rate";
+    for (const auto &[name, currency, balance] : {std::tuple{"Euro Card", "EUR", "0"}, std::tuple{"Yen Card", "JPY", "-5000"}}) {
+        const QJsonObject made = askProbe({{QStringLiteral("op"), QStringLiteral("newaccount.run")},
+                                           {QStringLiteral("path"), package},
+                                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                                           {QStringLiteral("type"), 2},
+                                           {QStringLiteral("currency"), QString::fromLatin1(currency)},
+                                           {QStringLiteral("route"), QStringLiteral("notAtFI")},
+                                           {QStringLiteral("balance"), QString::fromLatin1(balance)},
+                                           {QStringLiteral("date"), QStringLiteral("2025-01-02")},
+                                           {QStringLiteral("end"), QStringLiteral("done")}});
+        ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    }
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Cards"));
+    ASSERT_TRUE(window);
+    const QString why = QStringLiteral("Some amounts were converted without an exchange rate (JPY/USD).");
+    const QChar approx(0x2248);
+
+    // The lines of the report that name a card, and the whole text.
+    const auto cardLines = [](const QStringList &lines, const QString &card) {
+        QStringList found;
+        for (const QString &line : lines)
+            if (line.contains(card))
+                found.append(line);
+        return found;
+    };
+    struct Case {
+        const char *type;
+        const char *name;
+    };
+    for (const Case &each : {Case{"Net Worth", "Cards Worth"}, Case{"Liabilit", "Cards Debt"}}) {
+        SCOPED_TRACE(each.type);
+        ASSERT_TRUE(makeReportThroughTheAssistant(window, QString::fromLatin1(each.type), QString::fromLatin1(each.name)));
+        walk.shot(QString::fromLatin1(each.name).replace(QLatin1Char(' '), QLatin1Char('-')), window);
+        const QStringList lines = exportedLines(
+            window, QDir(homePath()).filePath(QString::fromLatin1(each.name).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".pdf")));
+        ASSERT_FALSE(lines.isEmpty()) << "the report exported as PDF holds text";
+        // The subtitle may wrap: its words are read as one text.
+        const QString all = lines.join(QLatin1Char(' ')).simplified().replace(QStringLiteral("/ "), QStringLiteral("/"));
+        EXPECT_TRUE(all.contains(why)) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("EUR/"))) << "the euro card converts nothing: " << all.toStdString();
+        const QStringList yen = cardLines(lines, QStringLiteral("Yen Card"));
+        const QStringList euro = cardLines(lines, QStringLiteral("Euro Card"));
+        ASSERT_FALSE(yen.isEmpty()) << all.toStdString();
+        for (const QString &line : yen)
+            EXPECT_TRUE(line.contains(approx)) << "converted without a rate: " << line.toStdString();
+        for (const QString &line : euro)
+            EXPECT_FALSE(line.contains(approx)) << "holds nothing: " << line.toStdString();
+    }
 }

@@ -129,6 +129,8 @@ void QVTScheduledTransactionsConfirmationWindowController::doPostSelected()
     QList<mirvo::Error> errors = outcome.rowErrors;
     if (outcome.saveError)
         errors.append(outcome.saveError);
+    if (outcome.calendarError)
+        errors.append(outcome.calendarError);
     presentErrors(errors);
 }
 
@@ -137,8 +139,12 @@ void QVTScheduledTransactionsConfirmationWindowController::skipSelected()
     m_table->discardEditing();
     const QVTScheduledTransactionsConfirmation::Outcome outcome = m_confirmation.skipLineItems(m_table->selectedLineItems());
     refreshRows();
+    QList<mirvo::Error> errors;
     if (outcome.saveError)
-        presentErrors({outcome.saveError});
+        errors.append(outcome.saveError);
+    if (outcome.calendarError)
+        errors.append(outcome.calendarError);
+    presentErrors(errors);
 }
 
 void QVTScheduledTransactionsConfirmationWindowController::printCheck()

@@ -18,6 +18,8 @@
 #include <QMap>
 
 #include <functional>
+#include <csignal>
+#include <sys/resource.h>
 #include <QFile>
 #include <QProcess>
 
@@ -378,6 +380,83 @@ TEST_F(ScheduleCalendarTest, AnEventThatCannotBeSavedIsNotTakenAsSaved)
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(store().eventWithUID(first)->startDate(), QDate(2025, 4, 5));
     EXPECT_EQ(s->calEvent()->startDate(), QDate(2025, 5, 5));
+}
+
+// No file of this process may grow while it lives: every write fails, as on
+// a full disk, also for root.
+class NoFileGrows
+{
+public:
+    NoFileGrows()
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~NoFileGrows()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// A calendar that takes no event during a pass: every schedule keeps the
+// event it had (never left without one), the calendar is as it was, the
+// failure is one sentence for the whole pass, and the next pull does not
+// take the unchanged event for a move. Once the calendar takes events
+// again, the next posting leaves its record and the next date's event.
+TEST_F(ScheduleCalendarTest, ACalendarThatTakesNoEventLeavesEachScheduleItsEventAndSaysSoOnce)
+{
+    QVTScheduleMatchTemplate *rent = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    QVTScheduleMatchTemplate *gym = scheduleWithEvent(QStringLiteral("Gym"), "-30", local(2025, 3, 1));
+    const QString rentEvent = rent->externalCalendarEventID();
+    const QString gymEvent = gym->externalCalendarEventID();
+    ASSERT_EQ(eventFiles().size(), 2);
+    EXPECT_FALSE(templates().takeCalendarFailure()) << "nothing failed yet";
+    {
+        const NoFileGrows full;
+        ASSERT_TRUE(full.isSet());
+        const auto due = templates().postOverdueScheduledTransactions(local(2025, 3, 10, 12));
+        EXPECT_EQ(due.posted.size(), 2);
+    }
+    EXPECT_EQ(rent->nextDate(), local(2025, 4, 5));
+    EXPECT_EQ(gym->nextDate(), local(2025, 4, 1));
+    EXPECT_EQ(rent->externalCalendarEventID(), rentEvent);
+    EXPECT_EQ(gym->externalCalendarEventID(), gymEvent);
+    EXPECT_EQ(eventFiles().size(), 2) << "no event half made";
+    EXPECT_EQ(QDir(root() + QStringLiteral("/Bills")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+    ASSERT_TRUE(rent->calEvent());
+    EXPECT_EQ(rent->calEvent()->startDate(), QDate(2025, 3, 5)) << "the event as it was";
+
+    const Error failure = templates().takeCalendarFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure.localizedDescription().startsWith(
+        QStringLiteral("The calendar event of a scheduled transaction couldn't be saved: ")))
+        << failure.localizedDescription().toStdString();
+    EXPECT_FALSE(templates().takeCalendarFailure()) << "said once for the pass";
+
+    // The unchanged event is no move made in the calendar.
+    templates().syncScheduleMatchTemplatesWithExternalCalendar();
+    EXPECT_EQ(rent->nextDate(), local(2025, 4, 5));
+    EXPECT_EQ(gym->nextDate(), local(2025, 4, 1));
+
+    QVTLineItem *posted = templates().insertLineItemFromTemplate(rent);
+    ASSERT_NE(posted, nullptr);
+    EXPECT_FALSE(templates().takeCalendarFailure());
+    EXPECT_EQ(store().eventWithUID(rentEvent)->startDate(), QDate(2025, 4, 5)) << "the record of this posting";
+    ASSERT_TRUE(rent->calEvent());
+    EXPECT_NE(rent->externalCalendarEventID(), rentEvent);
+    EXPECT_EQ(rent->calEvent()->startDate(), QDate(2025, 5, 5));
+    EXPECT_EQ(eventFiles().size(), 3);
 }
 
 TEST_F(ScheduleCalendarTest, AStoredIdThatIsNoUuidNamesNoFile)

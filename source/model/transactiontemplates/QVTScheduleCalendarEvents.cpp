@@ -155,7 +155,7 @@ void QVTScheduleMatchTemplate::updateEvent(CalendarEvent &event, const QVTPrimar
     event.setUrl(calendarLink());
 }
 
-bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchTemplate &schedule) const
+bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchTemplate &schedule, Error *failure) const
 {
     std::optional<CalendarEvent> event = schedule.calEvent();
     if (!event)
@@ -166,6 +166,7 @@ bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchT
     Error error;
     if (!store.saveEvent(*event, &error)) {
         logEventError("saving", error);
+        setError(failure, error);
         return false;
     }
     QVTScheduleMatchTemplate::registerCalendarUndo(schedule.managedObjectContext(), store, event->uid(), before);
@@ -217,8 +218,9 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
         // A skipped occurrence leaves no record: the event moves on to the
         // next date, so the calendar never shows a payment that is not due.
         // A schedule that ends with it takes its event along when it goes.
-        if (!scheduleEnds)
-            updateCalendarEvent(*schedule);
+        Error failure;
+        if (!scheduleEnds && !updateCalendarEvent(*schedule, &failure) && failure)
+            noteCalendarFailure(failure);
         return;
     }
     QVTAccountsPackage *linePackage = lineItem->accountsPackage();
@@ -232,18 +234,41 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     // with the rest of the pass that posts this).
     CalendarWriteBatch batch(store.rootPath());
     const CalendarEvent pending = *record;
+    const QDateTime writtenBefore = schedule->externalCalendarNextDate();
+    Error error;
+
+    // The next date's event is saved first: until both saves have worked
+    // the schedule keeps the event it has, so a failure never leaves it
+    // without one (the next posting tries again).
+    std::optional<CalendarEvent> next;
+    if (!scheduleEnds) {
+        next = store.event();
+        next->setCalendarTitle(record->calendarTitle());
+        schedule->updateEvent(*next, scheduleAccount(*schedule));
+        if (!store.saveEvent(*next, &error)) {
+            // The event still shows the date last written into it: the next
+            // pull must not take that for a move made in the calendar.
+            schedule->setExternalCalendarNextDate(writtenBefore);
+            noteCalendarFailure(error);
+            return;
+        }
+    }
+
     const QTimeZone zone = documentZone(*schedule);
     const QVTTransaction *transaction = lineItem->transaction();
     const QDate posted = dayOf(transaction ? transaction->date() : schedule->nextDate(), zone);
     record->setStartDate(posted);
     record->setEndDate(posted);
     record->setUrl(QVTScheduleMatchTemplate::calendarLinkForLineItem(accountsPackage()->packageURL(), lineItem->uniqueID()));
-    Error error;
     if (!store.saveEvent(*record, &error)) {
-        // The event stays the schedule's, so the next posting tries again;
-        // a new event beside it would show the schedule twice.
-        qCWarning(qvtfLogCategory).noquote()
-            << QStringLiteral("the calendar event of a posting couldn't be saved: %1").arg(error.localizedDescription());
+        // Without its record the new event would show the schedule twice.
+        if (next) {
+            Error removal;
+            if (!store.removeEvent(*next, &removal))
+                logEventError("deleting", removal);
+            schedule->setExternalCalendarNextDate(writtenBefore);
+        }
+        noteCalendarFailure(error);
         return;
     }
     // Undo of the posting makes the record the pending event again.
@@ -252,22 +277,27 @@ void QVTTransactionTemplateFeaturePackage::fixupExternalCalendarEventForPostedLi
     // The record is no longer the schedule's event: forgetting it here
     // keeps a later removal of the schedule's event from taking the record.
     schedule->setExternalCalendarEventID(QString());
-    if (scheduleEnds)
-        return;
-
-    CalendarEvent next = store.event();
-    next.setCalendarTitle(record->calendarTitle());
-    schedule->updateEvent(next, scheduleAccount(*schedule));
-    if (!store.saveEvent(next, &error)) {
-        // An id of an event that was never written would look like a
-        // calendar the schedule keeps.
-        qCWarning(qvtfLogCategory).noquote()
-            << QStringLiteral("the calendar event of a schedule couldn't be saved: %1").arg(error.localizedDescription());
-        return;
+    if (next) {
+        QVTScheduleMatchTemplate::registerCalendarUndo(context, store, next->uid(), std::nullopt);
+        schedule->setCalEvent(next);
     }
-    QVTScheduleMatchTemplate::registerCalendarUndo(context, store, next.uid(), std::nullopt);
-    schedule->setCalEvent(next);
     if (!batch.commit(&error))
-        qCWarning(qvtfLogCategory).noquote()
-            << QStringLiteral("the calendar events of a posting couldn't be saved: %1").arg(error.localizedDescription());
+        noteCalendarFailure(error);
+}
+
+void QVTTransactionTemplateFeaturePackage::noteCalendarFailure(const Error &error) const
+{
+    logEventError("saving", error);
+    // Only what this pass or sheet did is said, once.
+    if (m_calendarFailure)
+        return;
+    const QString sentence =
+        qvtLocalizedString(QStringLiteral("The calendar event of a scheduled transaction couldn't be saved: %1"))
+            .arg(error.localizedDescription());
+    m_calendarFailure = Error(error.domain(), error.code(), sentence);
+}
+
+Error QVTTransactionTemplateFeaturePackage::takeCalendarFailure()
+{
+    return std::exchange(m_calendarFailure, Error());
 }

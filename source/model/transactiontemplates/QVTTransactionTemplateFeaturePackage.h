@@ -3,6 +3,7 @@
 #include "primary/QVTFeaturePackage.h"
 #include "primary/QVTFeaturePackages.h"
 
+#include "core/Error.h"
 #include "decimal/Decimal.h"
 #include "notifications/ObserverToken.h"
 
@@ -115,6 +116,10 @@ public:
     // date. Only for postings of the document's own package.
     void fixupExternalCalendarEventForPostedLineItem(QVTLineItem *lineItem, QVTScheduleMatchTemplate *schedule,
                                                      bool scheduleEnds = false);
+    // The first calendar event save that failed since the last call, as one
+    // sentence for the window to present; a run that fails for every
+    // schedule says so once. Null when every save worked.
+    mirvo::Error takeCalendarFailure();
     // Fills the events of the template's schedules again from the template
     // as it is now (title, amount, note) and saves them: after the template
     // was saved. Only for the document's own package.
@@ -199,7 +204,7 @@ private:
     bool ownsCalendarEvents() const;
     // Fills the schedule's event for its next date and saves it; false when
     // it has none or the save failed (logged).
-    bool updateCalendarEvent(QVTScheduleMatchTemplate &schedule) const;
+    bool updateCalendarEvent(QVTScheduleMatchTemplate &schedule, mirvo::Error *failure = nullptr) const;
     void followChanges(const mirvo::Notification &change) const;
     QVTTransactionTemplate *hydratedTransactionTemplateFromDehydratedTransaction(const QVTDehydratedTransaction &transaction,
                                                                                QVTMatchTemplate *match);
@@ -213,6 +218,9 @@ private:
     mutable std::optional<QList<QVTTransactionTemplate *>> m_orderedTemplates;
     mutable const mirvo::ManagedObjectContext *m_observedContext = nullptr;
     mutable mirvo::ObserverToken m_contextChanges;
+    // Only the first failure is kept: the rest say the same.
+    mutable mirvo::Error m_calendarFailure;
+    void noteCalendarFailure(const mirvo::Error &error) const;
 };
 
 // The category of the accounts package that hands out its template feature.

@@ -275,6 +275,8 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
     dropRows(done);
     if (!done.isEmpty())
         m_package->save(&outcome.saveError);
+    if (templates)
+        outcome.calendarError = templates->takeCalendarFailure();
     return outcome;
 }
 
@@ -300,6 +302,8 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
     proposeAgain(moved);
     if (!done.isEmpty())
         m_package->save(&outcome.saveError);
+    if (QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get()))
+        outcome.calendarError = templates->takeCalendarFailure();
     return outcome;
 }
 

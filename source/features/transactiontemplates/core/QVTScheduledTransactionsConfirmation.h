@@ -72,6 +72,8 @@ public:
         // schedule where it was.
         QList<mirvo::Error> rowErrors;
         mirvo::Error saveError;
+        // The first calendar event that could not be saved, once for all rows.
+        mirvo::Error calendarError;
     };
     // Posts the rows in the order given into the document, moves their
     // schedules on, drops the posted rows from the list and saves.
