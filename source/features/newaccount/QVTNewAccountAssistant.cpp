@@ -12,6 +12,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QPointer>
 
@@ -75,6 +76,7 @@ QVTAssistantWindowController *qvtBeginNewAccountAssistant(QWidget *window, std::
             account = document->primaryAccountForId(info->scratchPadAccount->uniqueID());
             if (account)
                 QVTNewAccountFinishedController::addPortfolioReportIfNeeded(*document, account->accountType());
+            qvtNameUndoStep(document->managedObjectContext(), "New Account");
             // The account is in the document already; a save that fails says
             // so, and the changes stay for the next save.
             mirvo::Error error;

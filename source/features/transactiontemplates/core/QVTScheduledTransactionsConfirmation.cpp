@@ -11,6 +11,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTUniqueBankID.h"
+#include "primary/QVTUndoStepName.h"
 
 #include "base/QVTFLogging.h"
 #include "calendarstore/CalendarWriteBatch.h"
@@ -226,8 +227,10 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         moveScheduleOn(schedule, occurrenceDateForLineItem(row), posted);
     }
     dropRows(done);
-    if (!done.isEmpty())
+    if (!done.isEmpty()) {
+        qvtNameUndoStep(m_package->managedObjectContext(), done.size() == 1 ? "Enter Transaction" : "Enter Transactions");
         m_package->save(&outcome.saveError);
+    }
     return outcome;
 }
 
@@ -244,8 +247,10 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         moveScheduleOn(scheduleForLineItem(row), occurrenceDateForLineItem(row), nullptr);
     }
     dropRows(done);
-    if (!done.isEmpty())
+    if (!done.isEmpty()) {
+        qvtNameUndoStep(m_package->managedObjectContext(), done.size() == 1 ? "Skip Transaction" : "Skip Transactions");
         m_package->save(&outcome.saveError);
+    }
     return outcome;
 }
 
