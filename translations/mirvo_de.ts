@@ -4634,6 +4634,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Alle importieren</translation>
         </message>
         <message>
+            <source>Import Rule Change</source>
+            <translation>Importregeländerung</translation>
+        </message>
+        <message>
             <source>Import — %1</source>
             <translation>Import — %1</translation>
         </message>

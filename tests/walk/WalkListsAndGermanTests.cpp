@@ -193,6 +193,36 @@ bool fillAndConfirm(const QString &title, const char *name, const QString &text)
            && waitFor([&] { return !sheet->isVisible(); }, 5000);
 }
 
+// Runs `command`, which opens a pop-over editor in an event loop of its own;
+// once the editor's view `name` shows with its field `field`, that field is
+// typed over with `text` and its Save clicked, from a timer. False when no
+// such editor showed.
+bool editInPopover(const QString &name, const char *field, const QString &text, const std::function<bool()> &command)
+{
+    bool saved = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (QWidget *editor : top->findChildren<QWidget *>(name))
+                if (editor->isVisible() && !saved) {
+                    auto *line = editor->findChild<QLineEdit *>(QString::fromLatin1(field));
+                    if (!line || !line->isVisible())
+                        return;
+                    saved = true;
+                    watch.stop();
+                    typeOver(line, text);
+                    clickButton(editor->window(), QStringLiteral("#saveButton"));
+                    return;
+                }
+    });
+    watch.start();
+    const bool ran = command();
+    waitFor([&] { return saved; }, 5000);
+    watch.stop();
+    return ran && saved;
+}
+
 // The Categories view shown, and a click on the row of the category `name`.
 QTreeView *clickCategoryRow(QMainWindow *window, const QString &name)
 {
@@ -385,6 +415,7 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
         const char *redo;
     };
     const QString checking = QStringLiteral("Checking");
+    const QString renamedBudget = QStringLiteral("Home Plan");
     const auto menuOn = [&](const QString &row, const char *path) {
         return Walk::clickSourceListRow(window, row) && (pause(200), Walk::chooseMenuItem(window, QString::fromUtf8(path)));
     };
@@ -414,10 +445,21 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
              return remove && answerNextBox(QStringLiteral("Delete"), [&] { QTest::mouseClick(remove, Qt::LeftButton); });
          },
          "Undo Delete Envelope", "Redo Delete Envelope"},
+        {"a budget renamed in the editor its source-list row's Edit… opens",
+         [&] {
+             return editInPopover(QStringLiteral("QVTBudgetEditorWindow"), "name", renamedBudget, [&] {
+                 bool clicked = false;
+                 Walk::withSourceListContextMenu(window, QString::fromLatin1(kBudgetName), [&](QMenu *menu) {
+                     clicked = Walk::clickMenuItem(menu, QString::fromUtf8("Edit…"));
+                 });
+                 return clicked;
+             });
+         },
+         "Undo Budget Change", "Redo Budget Change"},
         {"a budget deleted from the source list",
          [&] {
              return answerNextBox(QStringLiteral("Delete"), [&] {
-                 Walk::withSourceListContextMenu(window, QString::fromLatin1(kBudgetName),
+                 Walk::withSourceListContextMenu(window, renamedBudget,
                                                  [](QMenu *menu) { Walk::clickMenuItem(menu, QStringLiteral("Delete…")); });
              });
          },
@@ -454,6 +496,28 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
                     && clickButtonWhenReady(window, QStringLiteral("#deleteCategoryButton"));
          },
          "Undo Delete Category", "Redo Delete Category"},
+        {"a security's note typed and saved in the Securities view",
+         [&] {
+             if (!Walk::clickSourceListRow(window, QStringLiteral("Securities")))
+                 return false;
+             QTableView *list = nullptr;
+             if (!waitFor([&] {
+                     list = window->findChild<QTableView *>(QStringLiteral("securitiesTableView"));
+                     return list && list->isVisible() && list->model()->rowCount() > 0;
+                 }))
+                 return false;
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+             pause(200);
+             auto *note = window->findChild<QLineEdit *>(QStringLiteral("noteField"));
+             QWidget *pane = window->findChild<QWidget *>(QStringLiteral("securityDetailPane"));
+             if (pane)
+                 note = pane->findChild<QLineEdit *>(QStringLiteral("noteField"));
+             if (!note || !waitFor([&] { return note->isVisible() && note->isEnabled(); }, 3000))
+                 return false;
+             typeOver(note, QStringLiteral("Held for the long run"));
+             return clickButtonWhenReady(window, QStringLiteral("#saveButton"), 3000);
+         },
+         "Undo Security Change", "Redo Security Change"},
         {"a memorized transaction added with + in Transaction Templates",
          [&] {
              return Walk::clickSourceListRow(window, QStringLiteral("Transaction Templates"))
@@ -476,30 +540,9 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
          "Undo New Account Group", "Redo New Account Group"},
         {"Accounts > Edit Account…, its bank's name typed and saved",
          [&] {
-             // The editor pops over the list in an event loop of its own:
-             // it is answered from a timer while the command runs.
-             bool saved = false;
-             QTimer watch;
-             watch.setInterval(50);
-             QObject::connect(&watch, &QTimer::timeout, [&] {
-                 for (QWidget *top : QApplication::topLevelWidgets())
-                     for (QWidget *editor : top->findChildren<QWidget *>(QStringLiteral("QVTPrimaryAccountEditorWindow")))
-                         if (editor->isVisible() && !saved) {
-                             auto *bank = editor->findChild<QLineEdit *>(QStringLiteral("bankNameField"));
-                             if (!bank || !bank->isVisible())
-                                 return;
-                             saved = true;
-                             watch.stop();
-                             typeOver(bank, QStringLiteral("Harbor Savings"));
-                             clickButton(editor->window(), QStringLiteral("#saveButton"));
-                             return;
-                         }
-             });
-             watch.start();
-             const bool chosen = menuOn(checking, "Accounts/Edit Account…");
-             waitFor([&] { return saved; }, 5000);
-             watch.stop();
-             return chosen && saved;
+             return editInPopover(QStringLiteral("QVTPrimaryAccountEditorWindow"), "bankNameField",
+                                  QStringLiteral("Harbor Savings"),
+                                  [&] { return menuOn(checking, "Accounts/Edit Account…"); });
          },
          "Undo Account Change", "Redo Account Change"},
         {"Accounts > Account Manager…, an account's Hidden box ticked",
