@@ -5420,6 +5420,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Anfangsbestand der Umschläge</translation>
         </message>
         <message>
+            <source>Statement Change</source>
+            <translation>Kontoauszugsänderung</translation>
+        </message>
+        <message>
             <source>TXF tax file</source>
             <translation>TXF-Steuerdatei</translation>
         </message>

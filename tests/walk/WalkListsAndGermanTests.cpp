@@ -572,6 +572,22 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
                     && waitFor([&] { return !sheet->isVisible(); }, 5000);
          },
          "Undo New Statement", "Redo New Statement"},
+        {"a statement deleted with − beside the statements",
+         [&] {
+             if (!Walk::clickSourceListRow(window, checking))
+                 return false;
+             // The statement chosen first, as a person points at what goes.
+             auto *statements = waitForShownChild<QAbstractItemView>(window, QStringLiteral("statementsCollectionView"));
+             if (!statements || !waitFor([&] { return statements->model()->rowCount() > 0; }, 3000))
+                 return false;
+             const QModelIndex first = statements->model()->index(0, 0);
+             QTest::mouseClick(statements->viewport(), Qt::LeftButton, {}, statements->visualRect(first).center());
+             pause(100);
+             auto *remove = waitForShownChild<QAbstractButton>(window, QStringLiteral("deleteStatementButton"));
+             return remove && waitFor([&] { return remove->isEnabled(); }, 3000)
+                    && answerNextBox(QStringLiteral("Delete"), [&] { QTest::mouseClick(remove, Qt::LeftButton); });
+         },
+         "Undo Delete Statement", "Redo Delete Statement"},
         {"Transactions > Memorize Transactions, one chosen in the register",
          [&] {
              // Checking shows its statements now: another account's register.
