@@ -86,6 +86,7 @@ TRANSLATIONS_CALLED = {
 SHARED_HELPERS = {
     "qvtEditorText": (0, CODE_TABLE),
     "QVTBudgetText::localized": (0, CODE_TABLE),
+    "qvtNameUndoStep": (1, CODE_TABLE),
 }
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof", "static_assert"}
 # A function's or a method's definition, and a lambda kept in a variable.

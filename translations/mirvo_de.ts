@@ -4088,6 +4088,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Dem Konto „%1“ wurde die Währung „%2“ (%3) zugewiesen.</translation>
         </message>
         <message>
+            <source>Account Change</source>
+            <translation>Kontoänderung</translation>
+        </message>
+        <message>
             <source>Account In Use</source>
             <translation>Konto wird bereits verwendet</translation>
         </message>
@@ -4200,6 +4204,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Budget</translation>
         </message>
         <message>
+            <source>Budget Change</source>
+            <translation>Budgetänderung</translation>
+        </message>
+        <message>
             <source>Budget:</source>
             <translation>Budget:</translation>
         </message>
@@ -4242,6 +4250,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Categories matching rules</source>
             <translation>Kategorien, die den Regeln entsprechen</translation>
+        </message>
+        <message>
+            <source>Category Change</source>
+            <translation>Kategorieänderung</translation>
         </message>
         <message>
             <source>Category name changed to "%1" (was "%2")</source>
@@ -4352,6 +4364,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Schulden/Verbindlichkeiten</translation>
         </message>
         <message>
+            <source>Delete Categories</source>
+            <translation>Kategorien löschen</translation>
+        </message>
+        <message>
+            <source>Delete Currency</source>
+            <translation>Währung löschen</translation>
+        </message>
+        <message>
             <source>Delete Loan</source>
             <translation>Darlehen löschen</translation>
         </message>
@@ -4382,6 +4402,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Delete Envelopes</source>
             <translation>Umschläge löschen</translation>
+        </message>
+        <message>
+            <source>Delete Securities</source>
+            <translation>Wertpapiere löschen</translation>
+        </message>
+        <message>
+            <source>Delete Template</source>
+            <translation>Vorlage löschen</translation>
+        </message>
+        <message>
+            <source>Delete Templates</source>
+            <translation>Vorlagen löschen</translation>
         </message>
         <message>
             <source>Deleted stranded line item from account/category %1. Amount was %2.</source>
@@ -4430,6 +4462,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>End Mkt. Value</source>
             <translation>Marktwert Ende</translation>
+        </message>
+        <message>
+            <source>Enter Transaction</source>
+            <translation>Buchung eintragen</translation>
+        </message>
+        <message>
+            <source>Enter Transactions</source>
+            <translation>Buchungen eintragen</translation>
         </message>
         <message>
             <source>Enter the directory's address first; the password is kept for it.</source>
@@ -4566,6 +4606,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Hilfe zu QIF-Datumsformaten</translation>
         </message>
         <message>
+            <source>Hide Account</source>
+            <translation>Konto ausblenden</translation>
+        </message>
+        <message>
             <source>Holdings</source>
             <translation>Bestände</translation>
         </message>
@@ -4588,6 +4632,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Import All</source>
             <translation>Alle importieren</translation>
+        </message>
+        <message>
+            <source>Import Rule Change</source>
+            <translation>Importregeländerung</translation>
         </message>
         <message>
             <source>Import — %1</source>
@@ -4732,6 +4780,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Bilder werden geladen ...</translation>
         </message>
         <message>
+            <source>Loan Change</source>
+            <translation>Kreditänderung</translation>
+        </message>
+        <message>
             <source>Long Term</source>
             <translation>Langfristig</translation>
         </message>
@@ -4808,12 +4860,28 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die meisten Finanzprogramme bieten einen Befehl, mit dem Sie Ihre Daten in eine QIF-Datei exportieren können.  Wo sich dieser Befehl befindet, erfahren Sie in der Dokumentation Ihrer Software.  Exportieren Sie alle Ihre Daten in eine QIF-Datei und sichern Sie diese auf Ihrem Schreibtisch.  Ziehen Sie danach die QIF-Datei in das Feld rechts oder klicken Sie auf „Datei auswählen ...“, um sie auszuwählen.  Klicken Sie auf „Weiter“, um fortzufahren.</translation>
         </message>
         <message>
+            <source>Move Account</source>
+            <translation>Konto verschieben</translation>
+        </message>
+        <message>
+            <source>Move Cash</source>
+            <translation>Geld verschieben</translation>
+        </message>
+        <message>
             <source>Move Cash To Cash Pile</source>
             <translation>Geld in den Geldvorrat verschieben</translation>
         </message>
         <message>
             <source>Move Cash To Envelope</source>
             <translation>Geld in Umschlag verschieben</translation>
+        </message>
+        <message>
+            <source>Move Categories</source>
+            <translation>Kategorien verschieben</translation>
+        </message>
+        <message>
+            <source>Move Category</source>
+            <translation>Kategorie verschieben</translation>
         </message>
         <message>
             <source>Multiple Accounts Found</source>
@@ -4852,12 +4920,24 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Reinvermögen:</translation>
         </message>
         <message>
+            <source>New Budget</source>
+            <translation>Neues Budget</translation>
+        </message>
+        <message>
             <source>New Budget…</source>
             <translation>Neues Budget …</translation>
         </message>
         <message>
             <source>New Envelope</source>
             <translation>Neuer Umschlag</translation>
+        </message>
+        <message>
+            <source>New Report</source>
+            <translation>Neuer Bericht</translation>
+        </message>
+        <message>
+            <source>New Template</source>
+            <translation>Neue Vorlage</translation>
         </message>
         <message>
             <source>Next Month</source>
@@ -5116,6 +5196,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verbleibendes Geld:</translation>
         </message>
         <message>
+            <source>Remove Color</source>
+            <translation>Farbe entfernen</translation>
+        </message>
+        <message>
             <source>Remove the selected additional payment</source>
             <translation>Die ausgewählte zusätzliche Zahlung entfernen</translation>
         </message>
@@ -5126,6 +5210,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Report</source>
             <translation>Bericht</translation>
+        </message>
+        <message>
+            <source>Report Change</source>
+            <translation>Berichtsänderung</translation>
         </message>
         <message>
             <source>Report Name:</source>
@@ -5184,6 +5272,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sichern…</translation>
         </message>
         <message>
+            <source>Schedule Change</source>
+            <translation>Planänderung</translation>
+        </message>
+        <message>
             <source>Scheduled transaction "%1" repeat option was once, changed number of times it repeats to 1.</source>
             <translation>Die geplante Buchung „%1“ sollte einmal ausgeführt werden; die Anzahl der Wiederholungen wurde auf 1 gesetzt.</translation>
         </message>
@@ -5218,6 +5310,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Security Assets - %@</source>
             <translation>Wertpapiervermögen – %@</translation>
+        </message>
+        <message>
+            <source>Security Change</source>
+            <translation>Wertpapieränderung</translation>
         </message>
         <message>
             <source>Security Income</source>
@@ -5264,6 +5360,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Kurzfristig</translation>
         </message>
         <message>
+            <source>Show Account</source>
+            <translation>Konto einblenden</translation>
+        </message>
+        <message>
             <source>Show category pictures in the graph</source>
             <translation>Kategoriebilder in der Grafik zeigen</translation>
         </message>
@@ -5274,6 +5374,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Skip %1</source>
             <translation>%1 überspringen</translation>
+        </message>
+        <message>
+            <source>Skip Transaction</source>
+            <translation>Buchung überspringen</translation>
+        </message>
+        <message>
+            <source>Skip Transactions</source>
+            <translation>Buchungen überspringen</translation>
         </message>
         <message>
             <source>Smart account name changed to "%1" (was "%2")</source>
@@ -5312,6 +5420,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Anfangsbestand der Umschläge</translation>
         </message>
         <message>
+            <source>Statement Change</source>
+            <translation>Kontoauszugsänderung</translation>
+        </message>
+        <message>
             <source>TXF tax file</source>
             <translation>TXF-Steuerdatei</translation>
         </message>
@@ -5330,6 +5442,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Taxable Categories</source>
             <translation>Steuerpflichtige Kategorien</translation>
+        </message>
+        <message>
+            <source>Template Change</source>
+            <translation>Vorlagenänderung</translation>
         </message>
         <message>
             <source>Text (*.txt)</source>

@@ -22,6 +22,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTSecurity.h"
+#include "primary/QVTUndoStepName.h"
 #include "notifications/NotificationCenter.h"
 #include "runloop/DelayedPerform.h"
 #include "store/FetchRequest.h"
@@ -1136,8 +1137,11 @@ void AccountsDocument::toggleIncludeInTotal()
 {
     // Once per account: two selected transactions of one account must not
     // turn it twice, back to where it was.
-    for (QVTPrimaryAccount *account : accountsForIncludeInTotal())
+    const QList<QVTPrimaryAccount *> accounts = accountsForIncludeInTotal();
+    for (QVTPrimaryAccount *account : accounts)
         account->setIncludeInAccountTotals(!account->includeInAccountTotals());
+    if (!accounts.isEmpty())
+        qvtNameUndoStep(m_package ? m_package->managedObjectContext() : nullptr, "Include in Total");
 }
 
 void AccountsDocument::resetExcludedPayees()
@@ -1146,6 +1150,7 @@ void AccountsDocument::resetExcludedPayees()
     if (!templates)
         return;
     templates->clearExcludedPayees();
+    qvtNameUndoStep(m_package->managedObjectContext(), "Reset Excluded Payees");
     Error error;
     if (!m_package->save(&error))
         QVTUserInteraction::current().presentError(error, windowForSheet());

@@ -12,6 +12,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -124,8 +126,9 @@ bool withMenuOpenedByKeys(const QString &how, const std::function<void(QMenu *)>
 }
 
 // The Edit menu opened with a click on the menu bar, as a person does: the
-// title of its Undo item ("" when disabled); Escape closes it again.
-QString undoTitle(QMainWindow *window)
+// title of its item that begins with `verb` ("Undo", "Redo"; "" when
+// disabled). With `choose` that item is clicked, else Escape closes the menu.
+QString editMenuItem(QMainWindow *window, const QString &verb, bool choose = false)
 {
     QMenuBar *bar = window->menuBar();
     QAction *edit = nullptr;
@@ -139,18 +142,113 @@ QString undoTitle(QMainWindow *window)
     if (!waitFor([&] { return menu->isVisible(); }, 2000))
         return QStringLiteral("<Edit menu not shown>");
     QString title;
+    QAction *item = nullptr;
     for (QAction *action : menu->actions()) {
         const QString text = action->text().remove(QLatin1Char('&'));
-        if (text.startsWith(QStringLiteral("Undo"))) {
+        if (text.startsWith(verb)) {
+            item = action;
             title = action->isEnabled() ? text : QString();
             break;
         }
     }
-    QTest::keyClick(menu, Qt::Key_Escape);
+    if (choose && item && item->isEnabled()) {
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else {
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
     waitFor([&] { return !menu->isVisible(); }, 2000);
     window->activateWindow();
-    pause(50);
+    pause(choose ? 300 : 50);
     return title;
+}
+
+QString undoTitle(QMainWindow *window)
+{
+    return editMenuItem(window, QStringLiteral("Undo"));
+}
+
+// Types `text` over what `field` holds, as a person does after a click into it.
+void typeOver(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    pause(50);
+}
+
+// The sheet or window titled `title` once it shows, its field `name` typed
+// over with `text` and its OK button clicked.
+bool fillAndConfirm(const QString &title, const char *name, const QString &text)
+{
+    QWidget *sheet = waitForWindow(title, 5000);
+    if (!sheet)
+        return false;
+    auto *field = waitForShownChild<QLineEdit>(sheet, QString::fromLatin1(name));
+    if (!field)
+        return false;
+    typeOver(field, text);
+    return clickButtonWhenReady(sheet, QStringLiteral("#okButton"), 5000)
+           && waitFor([&] { return !sheet->isVisible(); }, 5000);
+}
+
+// Runs `command`, which opens a pop-over editor in an event loop of its own;
+// once the editor's view `name` shows with its field `field`, that field is
+// typed over with `text` and its Save clicked, from a timer. False when no
+// such editor showed.
+bool editInPopover(const QString &name, const char *field, const QString &text, const std::function<bool()> &command)
+{
+    bool saved = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (QWidget *editor : top->findChildren<QWidget *>(name))
+                if (editor->isVisible() && !saved) {
+                    auto *line = editor->findChild<QLineEdit *>(QString::fromLatin1(field));
+                    if (!line || !line->isVisible())
+                        return;
+                    saved = true;
+                    watch.stop();
+                    typeOver(line, text);
+                    clickButton(editor->window(), QStringLiteral("#saveButton"));
+                    return;
+                }
+    });
+    watch.start();
+    const bool ran = command();
+    waitFor([&] { return saved; }, 5000);
+    watch.stop();
+    return ran && saved;
+}
+
+// The Categories view shown, and a click on the row of the category `name`.
+QTreeView *clickCategoryRow(QMainWindow *window, const QString &name)
+{
+    if (!Walk::clickSourceListRow(window, QStringLiteral("Categories")))
+        return nullptr;
+    QSplitter *split = nullptr;
+    if (!waitFor([&] {
+            split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
+            return split && split->isVisible();
+        }))
+        return nullptr;
+    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
+    if (!outline)
+        return nullptr;
+    QModelIndexList found;
+    waitFor([&] {
+        found = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                        Qt::MatchExactly | Qt::MatchRecursive);
+        return found.size() == 1;
+    }, 3000);
+    if (found.size() != 1)
+        return nullptr;
+    outline->scrollTo(found.first());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(found.first()).center());
+    pause(100);
+    return outline;
 }
 
 } // namespace walklists
@@ -314,6 +412,12 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
         const char *command;
         std::function<bool()> run;
         const char *undo;
+        const char *redo;
+    };
+    const QString checking = QStringLiteral("Checking");
+    const QString renamedBudget = QStringLiteral("Home Plan");
+    const auto menuOn = [&](const QString &row, const char *path) {
+        return Walk::clickSourceListRow(window, row) && (pause(200), Walk::chooseMenuItem(window, QString::fromUtf8(path)));
     };
     const std::vector<Row> rows = {
         {"a budget's envelope removed with −",
@@ -340,15 +444,26 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
                      remove = button;
              return remove && answerNextBox(QStringLiteral("Delete"), [&] { QTest::mouseClick(remove, Qt::LeftButton); });
          },
-         "Undo Delete Envelope"},
+         "Undo Delete Envelope", "Redo Delete Envelope"},
+        {"a budget renamed in the editor its source-list row's Edit… opens",
+         [&] {
+             return editInPopover(QStringLiteral("QVTBudgetEditorWindow"), "name", renamedBudget, [&] {
+                 bool clicked = false;
+                 Walk::withSourceListContextMenu(window, QString::fromLatin1(kBudgetName), [&](QMenu *menu) {
+                     clicked = Walk::clickMenuItem(menu, QString::fromUtf8("Edit…"));
+                 });
+                 return clicked;
+             });
+         },
+         "Undo Budget Change", "Redo Budget Change"},
         {"a budget deleted from the source list",
          [&] {
              return answerNextBox(QStringLiteral("Delete"), [&] {
-                 Walk::withSourceListContextMenu(window, QString::fromLatin1(kBudgetName),
+                 Walk::withSourceListContextMenu(window, renamedBudget,
                                                  [](QMenu *menu) { Walk::clickMenuItem(menu, QStringLiteral("Delete…")); });
              });
          },
-         "Undo Delete Budget"},
+         "Undo Delete Budget", "Redo Delete Budget"},
         {"an account deleted from the source list",
          [&] {
              return answerNextBox(QStringLiteral("Delete"), [&] {
@@ -356,7 +471,135 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
                                                  [](QMenu *menu) { Walk::clickMenuItem(menu, QStringLiteral("Delete…")); });
              });
          },
-         "Undo Delete Account"},
+         "Undo Delete Account", "Redo Delete Account"},
+        {"a category made with + in the Categories view",
+         [&] {
+             return clickCategoryRow(window, QStringLiteral("Dining"))
+                    && clickButtonWhenReady(window, QStringLiteral("#newCategoryButton"))
+                    && fillAndConfirm(QStringLiteral("New Category"), "nameField", QStringLiteral("Gifts Given"));
+         },
+         "Undo New Category", "Redo New Category"},
+        {"a category's tax box ticked and saved",
+         [&] {
+             if (!clickCategoryRow(window, QStringLiteral("Dining")))
+                 return false;
+             auto *taxable = window->findChild<QCheckBox *>(QStringLiteral("taxableBox"));
+             if (!taxable || !waitFor([&] { return taxable->isVisible() && taxable->isEnabled(); }))
+                 return false;
+             QTest::mouseClick(taxable, Qt::LeftButton, {}, QPoint(6, taxable->height() / 2));
+             return clickButtonWhenReady(window, QStringLiteral("#saveButton"));
+         },
+         "Undo Category Change", "Redo Category Change"},
+        {"a category deleted with − in the Categories view",
+         [&] {
+             return clickCategoryRow(window, QStringLiteral("Gifts Given"))
+                    && clickButtonWhenReady(window, QStringLiteral("#deleteCategoryButton"));
+         },
+         "Undo Delete Category", "Redo Delete Category"},
+        {"a security's note typed and saved in the Securities view",
+         [&] {
+             if (!Walk::clickSourceListRow(window, QStringLiteral("Securities")))
+                 return false;
+             QTableView *list = nullptr;
+             if (!waitFor([&] {
+                     list = window->findChild<QTableView *>(QStringLiteral("securitiesTableView"));
+                     return list && list->isVisible() && list->model()->rowCount() > 0;
+                 }))
+                 return false;
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+             pause(200);
+             auto *note = window->findChild<QLineEdit *>(QStringLiteral("noteField"));
+             QWidget *pane = window->findChild<QWidget *>(QStringLiteral("securityDetailPane"));
+             if (pane)
+                 note = pane->findChild<QLineEdit *>(QStringLiteral("noteField"));
+             if (!note || !waitFor([&] { return note->isVisible() && note->isEnabled(); }, 3000))
+                 return false;
+             typeOver(note, QStringLiteral("Held for the long run"));
+             return clickButtonWhenReady(window, QStringLiteral("#saveButton"), 3000);
+         },
+         "Undo Security Change", "Redo Security Change"},
+        {"a memorized transaction added with + in Transaction Templates",
+         [&] {
+             return Walk::clickSourceListRow(window, QStringLiteral("Transaction Templates"))
+                    && clickButtonWhenReady(window, QStringLiteral("#addTemplateButton"));
+         },
+         "Undo New Template", "Redo New Template"},
+        {"Accounts > Include in Total", [&] { return menuOn(checking, "Accounts/Include in Total"); },
+         "Undo Include in Total", "Redo Include in Total"},
+        {"Accounts > Adjust Balance…",
+         [&] {
+             return menuOn(checking, "Accounts/Adjust Balance…")
+                    && fillAndConfirm(QStringLiteral("Adjust Balance"), "newBalanceField", QStringLiteral("1234.56"));
+         },
+         "Undo Adjust Balance", "Redo Adjust Balance"},
+        {"Accounts > New Account Group…",
+         [&] {
+             return menuOn(checking, "Accounts/New Account Group…")
+                    && fillAndConfirm(QStringLiteral("New Account Group"), "nameField", QStringLiteral("Everyday"));
+         },
+         "Undo New Account Group", "Redo New Account Group"},
+        {"Accounts > Edit Account…, its bank's name typed and saved",
+         [&] {
+             return editInPopover(QStringLiteral("QVTPrimaryAccountEditorWindow"), "bankNameField",
+                                  QStringLiteral("Harbor Savings"),
+                                  [&] { return menuOn(checking, "Accounts/Edit Account…"); });
+         },
+         "Undo Account Change", "Redo Account Change"},
+        {"Accounts > Account Manager…, an account's Hidden box ticked",
+         [&] {
+             bool ticked = false;
+             WindowWatch manager(QStringLiteral("#QVTAccountManagerWindow"), [&](QWidget *shown) {
+                 auto *table = shown->findChild<QTableWidget *>(QStringLiteral("accountsTable"));
+                 for (int r = 0; table && r < table->rowCount() && !ticked; ++r)
+                     if (table->item(r, 1) && table->item(r, 1)->text() == QStringLiteral("Savings")) {
+                         const QRect box = table->visualItemRect(table->item(r, 0));
+                         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+                         pause(100);
+                         ticked = table->item(r, 0)->checkState() == Qt::Checked;
+                     }
+                 clickButton(shown, QStringLiteral("#doneButton"));
+             });
+             return menuOn(checking, "Accounts/Account Manager…") && waitFor([&] { return manager.answered(); }, 5000)
+                    && ticked;
+         },
+         "Undo Hide Account", "Redo Hide Account"},
+        {"Transactions > New Statement…",
+         [&] {
+             if (!menuOn(checking, "Transactions/New Statement…"))
+                 return false;
+             QWidget *sheet = waitForWindow(QStringLiteral("#newStatementSheet"), 5000);
+             return sheet && clickButtonWhenReady(sheet, QStringLiteral("#okButton"), 5000)
+                    && waitFor([&] { return !sheet->isVisible(); }, 5000);
+         },
+         "Undo New Statement", "Redo New Statement"},
+        {"a statement deleted with − beside the statements",
+         [&] {
+             if (!Walk::clickSourceListRow(window, checking))
+                 return false;
+             // The statement chosen first, as a person points at what goes.
+             auto *statements = waitForShownChild<QAbstractItemView>(window, QStringLiteral("statementsCollectionView"));
+             if (!statements || !waitFor([&] { return statements->model()->rowCount() > 0; }, 3000))
+                 return false;
+             const QModelIndex first = statements->model()->index(0, 0);
+             QTest::mouseClick(statements->viewport(), Qt::LeftButton, {}, statements->visualRect(first).center());
+             pause(100);
+             auto *remove = waitForShownChild<QAbstractButton>(window, QStringLiteral("deleteStatementButton"));
+             return remove && waitFor([&] { return remove->isEnabled(); }, 3000)
+                    && answerNextBox(QStringLiteral("Delete"), [&] { QTest::mouseClick(remove, Qt::LeftButton); });
+         },
+         "Undo Delete Statement", "Redo Delete Statement"},
+        {"Transactions > Memorize Transactions, one chosen in the register",
+         [&] {
+             // Checking shows its statements now: another account's register.
+             if (!Walk::clickSourceListRow(window, QStringLiteral("Visa")))
+                 return false;
+             QTableView *table = nullptr;
+             if (!waitFor([&] { return (table = shownRegister(window)) != nullptr && table->model()->rowCount() > 3; }))
+                 return false;
+             return clickRegisterRow(table, 2) && (QTest::keyClick(focused(), Qt::Key_Escape), pause(100), true)
+                    && Walk::chooseMenuItem(window, QStringLiteral("Transactions/Memorize Transactions"));
+         },
+         "Undo Memorize Transactions", "Redo Memorize Transactions"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.command);
@@ -367,6 +610,11 @@ TEST(WalkListsTest, EditsUndoNamesTheStepOfEachCommandOutsideTheRegister)
         waitFor([&] { return QApplication::activeWindow() == window; }, 2000);
         road.walk.shot(QString::fromUtf8(row.command));
         EXPECT_EQ(undoTitle(window).toStdString(), row.undo) << "before it: " << before.toStdString();
+        // Undo, and Redo names the same step; Redo puts the command back for the rows after it.
+        editMenuItem(window, QStringLiteral("Undo"), true);
+        EXPECT_EQ(editMenuItem(window, QStringLiteral("Redo")).toStdString(), row.redo);
+        editMenuItem(window, QStringLiteral("Redo"), true);
+        EXPECT_EQ(undoTitle(window).toStdString(), row.undo) << "after Redo";
     }
 }
 

@@ -23,6 +23,7 @@
 #include "primary/QVTSecurity.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTTransactionType.h"
+#include "primary/QVTUndoStepName.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
@@ -484,6 +485,11 @@ QVTAccountCommands::templatesFromSelection(QVTTransactionTemplateFeaturePackage:
     mirvo::Error error;
     const QList<QVTTransactionTemplate *> made =
         templates->savedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, become, &error);
+    if (!made.isEmpty())
+        qvtNameUndoStep(package->managedObjectContext(),
+                        become == QVTTransactionTemplateFeaturePackage::TransactionsBecome::MemorizedTransactions
+                            ? "Memorize Transactions"
+                            : "Make Scheduled Transactions");
     if (error)
         QVTUserInteraction::current().presentError(error, window());
     return made;

@@ -17,6 +17,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTStatement.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -349,6 +350,7 @@ void QVTTransactionReconcileViewController::doDelete()
             QVTUserInteraction::current().presentError(error, window());
         return;
     }
+    qvtNameUndoStep(package->managedObjectContext(), "Delete Statement");
     // Detached first, so that an unlocked list offers them again at once.
     m_selectedStatement = nullptr;
     reloadStatements();
@@ -471,6 +473,8 @@ void QVTTransactionReconcileViewController::attachTickedLineItems(const QList<QV
     }
     for (QVTLineItem *lineItem : lineItems)
         lineItem->setStatement(ticked ? m_selectedStatement : nullptr);
+    if (QVTAccountsPackage *package = m_selectedStatement->accountsPackage(); package && !lineItems.isEmpty())
+        qvtNameUndoStep(package->managedObjectContext(), "Statement Change");
     m_selectedStatementInfo = QVTReconcileLineItems::unreconciledDescription(
         QVTReconcileLineItems::unreconciledLineItemCount(*primaryAccount()));
     refreshFigures();

@@ -16,6 +16,7 @@
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTUndoStepName.h"
 
 #include "tables/QVTColumnRoom.h"
 
@@ -641,6 +642,7 @@ bool QVTCategoriesViewController::saveCategory(mirvo::Error *error)
         return true; // nothing was edited
     const QVTCategorySubtreeValues before(*category);
     QVTCategoryEditing::applyChanges(*category, *m_scratchPadCategory);
+    qvtNameUndoStep(package->managedObjectContext(), "Category Change");
     if (!package->save(error)) {
         // The refused values must not stay behind to fail the next save.
         before.restore();
@@ -798,6 +800,7 @@ void QVTCategoriesViewController::removeColors()
         return;
     for (QVTCategory *category : selected)
         category->setColor(QColor());
+    qvtNameUndoStep(package->managedObjectContext(), selected.size() == 1 ? "Remove Color" : "Remove Colors");
     mirvo::Error error;
     if (!package->save(&error))
         presentError(error);
@@ -811,6 +814,7 @@ void QVTCategoriesViewController::combine()
     if (!package || selected.isEmpty())
         return;
     QVTCategoryTreeEditing::combineCategories(*package, selected);
+    qvtNameUndoStep(package->managedObjectContext(), "Combine Categories");
 }
 
 bool QVTCategoriesViewController::categoryInUseByBudget(const QVTCategory *category) const
@@ -874,7 +878,9 @@ void QVTCategoriesViewController::continueDelete(const QList<QVTCategory *> &sel
 
 void QVTCategoriesViewController::doDelete(QVTCategoryDeletionPlan &plan)
 {
+    const bool several = plan.selection().size() > 1;
     plan.deleteCategories();
+    qvtNameUndoStep(boundPackage()->managedObjectContext(), several ? "Delete Categories" : "Delete Category");
     mirvo::Error error;
     if (!boundPackage()->save(&error))
         presentError(error);
@@ -884,6 +890,8 @@ bool QVTCategoriesViewController::acceptDrop(const QList<QVTCategory *> &categor
 {
     QList<mirvo::Error> refusals;
     const int moved = QVTCategoryTreeEditing::moveCategoriesToParent(categories, parent, &refusals);
+    if (moved > 0 && boundPackage())
+        qvtNameUndoStep(boundPackage()->managedObjectContext(), moved == 1 ? "Move Category" : "Move Categories");
     for (const mirvo::Error &refusal : std::as_const(refusals))
         presentError(refusal);
     return moved > 0;

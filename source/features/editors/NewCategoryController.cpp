@@ -6,6 +6,7 @@
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -151,6 +152,7 @@ void NewCategoryController::newCategorySheetDidEnd(int returnCode)
     category->setTaxable(m_content.value(QStringLiteral("taxable")).toBool());
     category->setTaxCode(m_content.value(QStringLiteral("taxCode")).toString());
     category->setNote(m_content.value(QStringLiteral("note")).toString());
+    qvtNameUndoStep(package->managedObjectContext(), "New Category");
     if (m_delegate)
         m_delegate->newCategorySheetDidEnd(this, category);
     mirvo::NotificationCenter::defaultCenter().postNotificationName(

@@ -10,6 +10,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
 #include "primary/QVTTransaction.h"
+#include "primary/QVTUndoStepName.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
@@ -220,6 +221,7 @@ void AdjustBalanceController::endSheet(int tag)
         transaction->setTransactionType(
             accountsPackage()->transactionTypeForIdentifier(deposit ? QStringLiteral("Deposit")
                                                                     : QStringLiteral("Withdrawal")));
+    qvtNameUndoStep(account->managedObjectContext(), "Adjust Balance");
 }
 
 // NewAccountGroupController
@@ -584,6 +586,8 @@ void NewAccountController::endSheet(int tag)
                 amount.isNegative() ? QStringLiteral("Withdrawal") : QStringLiteral("Deposit")));
         }
     }
+    // The starting balance named its own step: the account is the step.
+    qvtNameUndoStep(package->managedObjectContext(), "New Account");
     endSheetWithReturnCode(tag);
     if (delegate())
         delegate()->newAccountControllerDidFinishCreatingAccount(this, account);

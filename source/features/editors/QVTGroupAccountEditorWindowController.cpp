@@ -4,6 +4,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTGroupAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -25,6 +26,8 @@ bool QVTGroupAccountEditorWindowController::saveGroupAccount(mirvo::Error *)
 {
     setEdited(false);
     applyChanges();
+    if (m_groupAccount)
+        qvtNameUndoStep(m_groupAccount->managedObjectContext(), "Account Change");
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -84,6 +85,8 @@ bool QVTPrimaryAccountEditorWindowController::saveAccount(mirvo::Error *)
 {
     setEdited(false);
     applyChanges();
+    if (m_account)
+        qvtNameUndoStep(m_account->managedObjectContext(), "Account Change");
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTSmartAccount.h"
+#include "primary/QVTUndoStepName.h"
 #include "popup/QVTMPopupWindow.h"
 #include "ruleeditor/QVTMRuleEditor.h"
 
@@ -73,6 +74,8 @@ bool QVTSmartAccountEditorWindowController::saveSmartAccount(mirvo::Error *)
 {
     setEdited(false);
     applyChanges();
+    if (m_smartAccount)
+        qvtNameUndoStep(m_smartAccount->managedObjectContext(), "Account Change");
     return true;
 }
 

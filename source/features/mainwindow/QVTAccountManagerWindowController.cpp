@@ -12,6 +12,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -60,7 +61,9 @@ QVTAccountManagerWindowController::QVTAccountManagerWindowController(const std::
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() != 0 || item->row() >= m_accounts.size())
             return;
-        m_accounts[item->row()]->setHidden(item->checkState() == Qt::Checked);
+        const bool hide = item->checkState() == Qt::Checked;
+        m_accounts[item->row()]->setHidden(hide);
+        qvtNameUndoStep(m_package->managedObjectContext(), hide ? "Hide Account" : "Show Account");
     });
     QVTInterfaceLocalizer::localizeInterface(this); // -- interface localisation
 }

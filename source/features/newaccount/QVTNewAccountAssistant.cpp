@@ -12,6 +12,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QPointer>
 
@@ -81,6 +82,7 @@ QVTAssistantWindowController *qvtBeginNewAccountAssistant(QWidget *window, std::
         QVTPrimaryAccount *account = nullptr;
         if (code == 1 && info->scratchPadAccount) {
             account = document->primaryAccountForId(info->scratchPadAccount->uniqueID());
+            qvtNameUndoStep(document->managedObjectContext(), "New Account");
             save();
         }
         if (made)

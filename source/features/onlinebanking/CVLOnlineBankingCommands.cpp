@@ -10,6 +10,7 @@
 #include "AccountsDocument.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QApplication>
 
@@ -83,8 +84,12 @@ void CVLOnlineBankingCommands::setupOnlineBanking()
 void CVLOnlineBankingCommands::disableOnlineBanking()
 {
     // The keychain item and the import attributes stay.
-    if (!m_document || !CVLOFXSetupAccountWriter::disableOnlineBanking(m_document->selectedAccount()))
+    if (!m_document || !CVLOFXSetupAccountWriter::disableOnlineBanking(m_document->selectedAccount())) {
         beep();
+        return;
+    }
+    if (QVTAccountsPackage *package = m_document->accountsPackage())
+        qvtNameUndoStep(package->managedObjectContext(), "Turn Off Online Banking");
 }
 
 void CVLOnlineBankingCommands::directDownloadTransactions()

@@ -15,6 +15,7 @@
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -191,6 +192,7 @@ void QVTCurrenciesWindowController::deleteCurrency()
         QVTUserInteraction::current().presentError(outcome.error, this);
         return;
     }
+    qvtNameUndoStep(m_package->managedObjectContext(), "Delete Currency");
     m_model->arrangeObjects();
 }
 

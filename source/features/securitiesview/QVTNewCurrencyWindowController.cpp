@@ -8,6 +8,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -158,6 +159,8 @@ void QVTNewCurrencyWindowController::sheetDidEnd(int returnCode)
     const QVTCurrencyInfo info = m_selectedCurrencyInfo.value_or(QVTCurrencyInfo());
     mirvo::Error error;
     QVTCurrency *currency = QVTOfferedCurrencies::insertOfferedCurrency(package, info, &error);
+    if (currency)
+        qvtNameUndoStep(package->managedObjectContext(), "New Currency");
     // The list no longer holds what was just inserted.
     refreshCurrencies();
     if (!delegate)

@@ -23,6 +23,7 @@
 #include "primary/QVTCurrency.h"
 #include "primary/QVTFeaturePackages.h"
 #include "primary/QVTSecurity.h"
+#include "primary/QVTUndoStepName.h"
 #include "securities/QVTSecurityPrice.h"
 
 #include <QDesktopServices>
@@ -691,6 +692,7 @@ void QVTSecuritiesViewController::securityQuoteUpdaterDidDownloadQuotes()
 {
     if (!commitEditing() || !m_boundPackage)
         return;
+    qvtNameUndoStep(m_boundPackage->managedObjectContext(), "Download Security Prices");
     mirvo::Error ignored;
     m_boundPackage->save(&ignored);
     updateForSecuritySelectionChange();
@@ -995,6 +997,7 @@ bool QVTSecuritiesViewController::saveSecurity(mirvo::Error *error)
         Q_ASSERT_X(price->date().isValid(), "saveSecurity", "every security price must have a date");
         PriceValues::of(m_scratchPadSecurityPrice).applyTo(*price);
     }
+    qvtNameUndoStep(context, "Security Change");
 
     if (!package->save(error)) {
         // The document goes back to what it was; the edits stay in the copies.
@@ -1134,6 +1137,8 @@ void QVTSecuritiesViewController::newSecurityWindowControllerDidEnd(QVTSecurity 
     QVTAccountsPackage *package = m_boundPackage.get();
     if (!package)
         return;
+    if (security)
+        qvtNameUndoStep(package->managedObjectContext(), "New Security");
     mirvo::Error error;
     if (!package->save(&error))
         QVTUserInteraction::current().presentError(error, nullptr);
@@ -1205,6 +1210,7 @@ void QVTSecuritiesViewController::doDelete(const QList<QVTSecurity *> &securitie
         if (!package->deleteSecurity(security, &error))
             QVTUserInteraction::current().presentError(error, nullptr);
     }
+    qvtNameUndoStep(package->managedObjectContext(), securities.size() == 1 ? "Delete Security" : "Delete Securities");
     updateVisibleSecurities();
 }
 
@@ -1230,6 +1236,7 @@ void QVTSecuritiesViewController::deletePriceHistory()
         self->dropNewScratchPadPrice();
         for (QVTSecurityPrice *price : security->orderedSecurityPrices())
             price->setSecurity(nullptr);
+        qvtNameUndoStep(self->m_boundPackage->managedObjectContext(), "Delete Prices");
         mirvo::Error error;
         if (!self->m_boundPackage->save(&error)) {
             QVTUserInteraction::current().presentError(error, self->sheetWindow());

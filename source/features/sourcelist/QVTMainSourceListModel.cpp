@@ -22,6 +22,7 @@
 #include "transformers/QVTValueTransformer.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
+#include "primary/QVTUndoStepName.h"
 #include "receipts/QVTNeatReceipts.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
@@ -543,6 +544,9 @@ bool QVTMainSourceListModel::dropTransactions(const QByteArray &data, QVTSourceL
                                                                                  : Become::MemorizedTransactions;
     Error error;
     const qsizetype made = templates->savedTransactionTemplatesFromDehyratedTransactionPasteboardData(data, become, &error).size();
+    if (made > 0)
+        qvtNameUndoStep(m_package->managedObjectContext(),
+                        become == Become::ScheduledTransactions ? "Make Scheduled Transactions" : "Memorize Transactions");
     if (error)
         emit dropFailed(error);
     return made > 0 && !error;
@@ -608,6 +612,7 @@ bool QVTMainSourceListModel::dropMimeData(const QMimeData *data, Qt::DropAction 
         const QList<QVTLineItem *> made = QVTNeatReceipts::insertLineItemsForDrop(*account, localFilePathsOfDrop(data));
         if (made.isEmpty())
             return false;
+        qvtNameUndoStep(m_package->managedObjectContext(), "New Transaction");
         Error error;
         if (!m_package->save(&error))
             emit receiptsSaveFailed(error);
@@ -628,5 +633,7 @@ bool QVTMainSourceListModel::dropMimeData(const QMimeData *data, Qt::DropAction 
                 ++index;
         }
     }
+    if (moved)
+        qvtNameUndoStep(m_package->managedObjectContext(), "Move Account");
     return moved;
 }

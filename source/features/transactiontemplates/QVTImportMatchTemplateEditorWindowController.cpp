@@ -7,6 +7,7 @@
 #include "base/QVTFLogging.h"
 #include "popup/QVTMPopupWindow.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTUndoStepName.h"
 #include "transactiontemplates/QVTImportMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
@@ -170,6 +171,8 @@ bool QVTImportMatchTemplateEditorWindowController::saveImportMatches(mirvo::Erro
     }
     applyChanges();
     QVTAccountsPackage *package = accountsPackage();
+    if (package)
+        qvtNameUndoStep(package->managedObjectContext(), "Import Rule Change");
     if (package && !package->save(error))
         return false;
     setEdited(false);

@@ -5,6 +5,7 @@
 
 #include "popup/QVTMPopupWindow.h"
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +86,8 @@ void QVTScheduleMatchTemplateEditorWindowController::save()
     if (!makeWindowFirstResponder())
         return;
     m_session->applyChanges();
+    if (QVTAccountsPackage *package = accountsPackage())
+        qvtNameUndoStep(package->managedObjectContext(), "Schedule Change");
     mirvo::Error error;
     if (QVTAccountsPackage *package = accountsPackage(); package && !package->save(&error)) {
         // Stays open and edited: a second Save writes the same schedules again.

@@ -3,6 +3,7 @@
 set(_primary ${CMAKE_CURRENT_LIST_DIR})
 target_sources(mirvo_model PRIVATE
   ${_primary}/QVTAccountModelErrors.h ${_primary}/QVTAccountModelErrors.cpp
+  ${_primary}/QVTUndoStepName.h
   ${_primary}/QVTAccountsModel.h ${_primary}/QVTAccountsModel.cpp
   ${_primary}/QVTModelObject.h ${_primary}/QVTModelObject.cpp
   ${_primary}/QVTModelImages.h ${_primary}/QVTModelImages.cpp

@@ -2,6 +2,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTFeaturePackages.h"
+#include "primary/QVTUndoStepName.h"
 #include "securities/QVTCurrencyExchangeRate.h"
 
 #include "notifications/NotificationCenter.h"
@@ -76,6 +77,7 @@ void QVTCurrencyExchangeRateUpdater::storeRate(const QString &fromCode, const QS
                                                                            m_package->managedObjectContext());
     if (!stored)
         return;
+    qvtNameUndoStep(m_package->managedObjectContext(), "Update Exchange Rates");
     NotificationCenter::defaultCenter().postNotification(
         Notification{QString::fromLatin1(QVTCurrencyExchangeRateUpdaterDidDownloadExchangeRateNotification), this,
                      {{QString::fromLatin1(QVTCurrencyExchangeRateUpdaterCurrencyExchangeRateKey),

@@ -6,6 +6,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTStatement.h"
+#include "primary/QVTUndoStepName.h"
 
 using mirvo::Calendar;
 using mirvo::CalendarUnit;
@@ -85,6 +86,7 @@ QVTStatement *QVTNewStatementAttributes::createStatement(qint64 populateOption, 
         lineItemsToPopulate(*m_account, m_calendar, statement->startDate(), statement->endDate(), populateOption);
     for (QVTLineItem *lineItem : lineItems)
         lineItem->setStatement(statement);
+    qvtNameUndoStep(package->managedObjectContext(), "New Statement");
     return statement;
 }
 

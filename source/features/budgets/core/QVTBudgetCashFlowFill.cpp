@@ -6,6 +6,7 @@
 #include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetItemController.h"
 #include "budgets/QVTBudgetText.h"
+#include "primary/QVTUndoStepName.h"
 
 using mirvo::Decimal;
 using mirvo::Error;
@@ -137,6 +138,7 @@ bool QVTBudgetCashFlowFill::done(const QDateTime &date, QVTBudgetCashFlowTransac
             move->addCashFlowAmount(amount, item);
         }
     }
+    qvtNameUndoStep(flows.first().first->managedObjectContext(), "Fill Envelopes");
     m_rows.reset();
     m_controller.refreshBudgetItems();
     *transaction = move;

@@ -9,6 +9,7 @@
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <algorithm>
 
@@ -90,5 +91,7 @@ bool QVTBudgetEditorSession::save(Error *error)
     m_budget.setName(m_name);
     m_edited = false;
     QVTAccountsPackage *package = m_budget.accountsPackage();
+    if (package)
+        qvtNameUndoStep(package->managedObjectContext(), "Budget Change");
     return package && package->save(error);
 }

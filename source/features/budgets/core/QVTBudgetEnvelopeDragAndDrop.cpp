@@ -8,6 +8,7 @@
 #include "budgets/QVTBudgetItem.h"
 #include "budgets/QVTBudgetItemController.h"
 #include "budgets/QVTBudgetText.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QMimeData>
 
@@ -111,6 +112,7 @@ QVTBudgetCashFlowTransaction *recordMove(QVTBudgetController &controller, QVTBud
         return nullptr;
     for (const auto &[item, take] : takes)
         move->addCashFlowAmount(take, item);
+    qvtNameUndoStep(destination->budgetItem()->managedObjectContext(), "Move Cash");
     controller.refreshBudgetItems();
     return move;
 }

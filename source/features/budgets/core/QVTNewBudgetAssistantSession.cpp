@@ -12,6 +12,7 @@
 #include "locale/DateFormatter.h"
 #include "locale/Locale.h"
 #include "primary/QVTAccount.h"
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -397,6 +398,7 @@ bool QVTNewBudgetAssistantSession::createBudget(Error *error)
     periodController.setBudget(nullptr);
     if (!m_package.save(&failure))
         return fail(failure);
+    undo->setActionName(qvtLocalizedString(QStringLiteral("New Budget")));
     undo->endUndoGrouping();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "budgets/QVTBudgetText.h"
 
 #include "primary/QVTAccount.h"
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
@@ -139,5 +140,9 @@ bool QVTNewBudgetItemSession::save(Error *error)
     if (!made)
         return false;
     m_itemSaved = made;
-    return QVTBudgetFeaturePackageContextCopying::copyBudgetItem(m_prepared, made, error);
+    const bool copied = QVTBudgetFeaturePackageContextCopying::copyBudgetItem(m_prepared, made, error);
+    // The copy names the step as a change; it is a new envelope.
+    if (copied && undo)
+        undo->setActionName(qvtLocalizedString(QStringLiteral("New Envelope")));
+    return copied;
 }

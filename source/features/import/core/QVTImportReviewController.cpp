@@ -633,7 +633,7 @@ bool QVTImportReviewController::import(Error *error)
     if (done)
         done = m_documentPackage->save(&failure);
     if (done) {
-        undo->setActionName(QStringLiteral("New Transaction"));
+        undo->setActionName(qvtLocalizedString(QStringLiteral("New Transaction")));
         undo->endUndoGrouping();
     } else {
         undo->revertOpenGroup();

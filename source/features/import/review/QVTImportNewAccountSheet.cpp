@@ -2,6 +2,7 @@
 
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 
 #include "primary/QVTAccountModelErrors.h"
 
@@ -67,6 +68,8 @@ QVTPrimaryAccount *QVTImportNewAccountSheet::createAccount(mirvo::Error *error)
     if (m_package) {
         made = m_package->insertNewPrimaryAccount(m_name->text().trimmed(), selectedType(), m_package->documentCurrency(),
                                                   &failure);
+        if (made)
+            qvtNameUndoStep(m_package->managedObjectContext(), "New Account");
         if (made && !m_package->save(&failure)) {
             m_package->deletePrimaryAccount(made);
             made = nullptr;

@@ -4,6 +4,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 #include "reports/QVTReport.h"
 #include "reports/QVTReportsFeaturePackage.h"
 
@@ -89,5 +90,6 @@ bool QVTNewReportSetupInfo::commitReport(mirvo::Error *error)
             report->setDurationIntervalCount(0);
     }
     createdReport = report;
+    qvtNameUndoStep(package->managedObjectContext(), "New Report");
     return true;
 }

@@ -4,6 +4,7 @@
 #include "primary/QVTCategory.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "primary/QVTUndoStepName.h"
 #include "reports/QVTReport.h"
 
 #include <QDateTime>
@@ -295,5 +296,6 @@ bool QVTReportEditorSession::saveReport(mirvo::Error *error)
     if (m_edited)
         m_edited(false);
     applyChanges();
+    qvtNameUndoStep(m_accountsPackage->managedObjectContext(), "Report Change");
     return m_accountsPackage->save(error);
 }

@@ -14,6 +14,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <limits>
 
@@ -550,5 +551,7 @@ QVTLoanDetails *QVTLoanSetup::applyChanges(Error *error, Error *calculationError
         }
     }
     m_helper.applyChangesForLoan(terms, remainingPrinciple(), calculationError);
+    if (QVTAccountsPackage *package = m_account ? m_account->accountsPackage() : nullptr)
+        qvtNameUndoStep(package->managedObjectContext(), "Loan Change");
     return terms;
 }

@@ -11,6 +11,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 #include "primary/QVTUniqueBankID.h"
+#include "primary/QVTUndoStepName.h"
 
 #include "base/QVTFLogging.h"
 #include "calendarstore/CalendarWriteBatch.h"
@@ -273,8 +274,10 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         moveScheduleOn(schedule, occurrenceDateForLineItem(row), posted);
     }
     dropRows(done);
-    if (!done.isEmpty())
+    if (!done.isEmpty()) {
+        qvtNameUndoStep(m_package->managedObjectContext(), done.size() == 1 ? "Enter Transaction" : "Enter Transactions");
         m_package->save(&outcome.saveError);
+    }
     if (templates)
         outcome.calendarError = templates->takeCalendarFailure();
     return outcome;
@@ -300,8 +303,10 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
     // A schedule skipped past its last row is still scheduled: it stays
     // listed at its next date (when the list shows it at all).
     proposeAgain(moved);
-    if (!done.isEmpty())
+    if (!done.isEmpty()) {
+        qvtNameUndoStep(m_package->managedObjectContext(), done.size() == 1 ? "Skip Transaction" : "Skip Transactions");
         m_package->save(&outcome.saveError);
+    }
     if (QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get()))
         outcome.calendarError = templates->takeCalendarFailure();
     return outcome;

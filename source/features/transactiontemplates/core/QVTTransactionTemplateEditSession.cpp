@@ -325,8 +325,12 @@ bool QVTTransactionTemplateEditSession::copyBack(Error *error)
     undo->beginUndoGrouping();
     Error copyError;
     const bool copied = m_copyBack(m_copy, m_template, &copyError);
-    if (copied)
+    if (copied) {
+        // The outermost open step takes the name: this pass's, when the
+        // event loop opened one around this group.
+        undo->setActionName(qvtLocalizedString(QStringLiteral("Template Change")));
         undo->endUndoGrouping();
+    }
     else
         undo->revertOpenGroup();
     if (borrowedUndo)

@@ -7,6 +7,7 @@
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
 #include "primary/QVTAccountsPackage.h"
+#include "primary/QVTUndoStepName.h"
 
 #include <QCoreApplication>
 
@@ -234,6 +235,7 @@ QVTTransactionTemplate *QVTTransactionTemplateListController::insertNewTransacti
     QVTTransactionTemplate *made = templates ? templates->insertNewTemplateForMatch(nullptr) : nullptr;
     if (!made)
         return nullptr;
+    qvtNameUndoStep(m_package->managedObjectContext(), "New Template");
     m_addedTemplates.append(made);
     QList<QVTTransactionTemplate *> listed = m_table.transactionTemplates();
     listed.append(made);
@@ -254,5 +256,7 @@ bool QVTTransactionTemplateListController::deleteSelectedTransactionTemplates(mi
     if (auto *templates = QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*m_package))
         for (QVTTransactionTemplate *t : doomed)
             templates->deleteTransactionTemplate(t); // one failure does not stop the rest
+    if (!doomed.isEmpty())
+        qvtNameUndoStep(m_package->managedObjectContext(), doomed.size() == 1 ? "Delete Template" : "Delete Templates");
     return m_package->save(error);
 }
