@@ -84,6 +84,14 @@
     <context>
         <name>CalendarStore</name>
         <message>
+            <source>The calendar “%1” couldn't be made.</source>
+            <translation>Der Kalender „%1“ konnte nicht angelegt werden.</translation>
+        </message>
+        <message>
+            <source>The home folder can't be a calendar: choose or make a folder of its own for it.</source>
+            <translation>Der Benutzerordner kann kein Kalender sein: Wählen Sie einen eigenen Ordner dafür oder legen Sie einen an.</translation>
+        </message>
+        <message>
             <source>“%1” can't be the name of a calendar.</source>
             <translation>„%1“ kann nicht der Name eines Kalenders sein.</translation>
         </message>
@@ -94,14 +102,6 @@
         <message>
             <source>“%1” is not a folder.</source>
             <translation>„%1“ ist kein Ordner.</translation>
-        </message>
-        <message>
-            <source>The calendar “%1” couldn't be made.</source>
-            <translation>Der Kalender „%1“ konnte nicht angelegt werden.</translation>
-        </message>
-        <message>
-            <source>The home folder can't be a calendar: choose or make a folder of its own for it.</source>
-            <translation>Der Benutzerordner kann kein Kalender sein: Wählen Sie einen eigenen Ordner dafür oder legen Sie einen an.</translation>
         </message>
     </context>
     <context>
@@ -853,12 +853,12 @@ Adresse nicht im Adressbuch</translation>
             <translation>Geschäftlich</translation>
         </message>
         <message>
-            <source>Business Travel</source>
-            <translation>Geschäftsreisen</translation>
-        </message>
-        <message>
             <source>Business Income</source>
             <translation>Geschäftseinnahmen</translation>
+        </message>
+        <message>
+            <source>Business Travel</source>
+            <translation>Geschäftsreisen</translation>
         </message>
         <message>
             <source>Buy</source>
@@ -1225,10 +1225,6 @@ Adresse nicht im Adressbuch</translation>
             <translation>Ausschneiden</translation>
         </message>
         <message>
-            <source>Distribution</source>
-            <translation>Verteilung</translation>
-        </message>
-        <message>
             <source>DIV/INT INC.</source>
             <translation>DIV./ZINSERTR.</translation>
         </message>
@@ -1359,6 +1355,10 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>Discard</source>
             <translation>Verwerfen</translation>
+        </message>
+        <message>
+            <source>Distribution</source>
+            <translation>Verteilung</translation>
         </message>
         <message>
             <source>Div/Int Income</source>
@@ -1613,6 +1613,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Dateien dieser Art werden in ein neues Dokument umgewandelt, was diese Version von Mirvo noch nicht kann.</translation>
         </message>
         <message>
+            <source>Find</source>
+            <translation>Suchen</translation>
+        </message>
+        <message>
             <source>Finishing Up...</source>
             <translation>Wird abgeschlossen ...</translation>
         </message>
@@ -1645,6 +1649,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Kraftstoff</translation>
         </message>
         <message>
+            <source>GRAND TOTAL - %@</source>
+            <translation>GESAMTSUMME - %@</translation>
+        </message>
+        <message>
             <source>Gain</source>
             <translation>Gewinn</translation>
         </message>
@@ -1675,10 +1683,6 @@ Adresse nicht im Adressbuch</translation>
         <message>
             <source>Groceries</source>
             <translation>Lebensmittel</translation>
-        </message>
-        <message>
-            <source>GRAND TOTAL - %@</source>
-            <translation>GESAMTSUMME - %@</translation>
         </message>
         <message>
             <source>Group Name:</source>
@@ -2085,6 +2089,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Mirvo-Hilfe</translation>
         </message>
         <message>
+            <source>Mirvo Help could not be opened because no web browser was found on this computer.</source>
+            <translation>Die Mirvo-Hilfe konnte nicht geöffnet werden, weil auf diesem Computer kein Webbrowser gefunden wurde.</translation>
+        </message>
+        <message>
             <source>Mirvo can automatically check for new updates.  You can change how Mirvo checks for updates in Mirvo Preferences.</source>
             <translation>Mirvo kann automatisch nach neuen Updates suchen. In den Einstellungen von Mirvo können Sie festlegen, wie Mirvo nach Updates sucht.</translation>
         </message>
@@ -2477,14 +2485,6 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Password:</source>
             <translation>Passwort:</translation>
-        </message>
-        <message>
-            <source>Mirvo Help could not be opened because no web browser was found on this computer.</source>
-            <translation>Die Mirvo-Hilfe konnte nicht geöffnet werden, weil auf diesem Computer kein Webbrowser gefunden wurde.</translation>
-        </message>
-        <message>
-            <source>Find</source>
-            <translation>Suchen</translation>
         </message>
         <message>
             <source>Paste</source>
@@ -4364,12 +4364,28 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Schulden/Verbindlichkeiten</translation>
         </message>
         <message>
+            <source>Delete Account</source>
+            <translation>Konto löschen</translation>
+        </message>
+        <message>
+            <source>Delete Budget</source>
+            <translation>Budget löschen</translation>
+        </message>
+        <message>
             <source>Delete Categories</source>
             <translation>Kategorien löschen</translation>
         </message>
         <message>
             <source>Delete Currency</source>
             <translation>Währung löschen</translation>
+        </message>
+        <message>
+            <source>Delete Envelope</source>
+            <translation>Umschlag löschen</translation>
+        </message>
+        <message>
+            <source>Delete Envelopes</source>
+            <translation>Umschläge löschen</translation>
         </message>
         <message>
             <source>Delete Loan</source>
@@ -4386,22 +4402,6 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Delete Report</source>
             <translation>Bericht löschen</translation>
-        </message>
-        <message>
-            <source>Delete Account</source>
-            <translation>Konto löschen</translation>
-        </message>
-        <message>
-            <source>Delete Budget</source>
-            <translation>Budget löschen</translation>
-        </message>
-        <message>
-            <source>Delete Envelope</source>
-            <translation>Umschlag löschen</translation>
-        </message>
-        <message>
-            <source>Delete Envelopes</source>
-            <translation>Umschläge löschen</translation>
         </message>
         <message>
             <source>Delete Securities</source>
@@ -5510,6 +5510,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>The calculator could not be started.</source>
             <translation>Der Taschenrechner konnte nicht gestartet werden.</translation>
+        </message>
+        <message>
+            <source>The calendar event of a scheduled transaction couldn't be saved: %1</source>
+            <translation>Das Kalenderereignis einer geplanten Buchung konnte nicht gespeichert werden: %1</translation>
         </message>
         <message>
             <source>The category "%1"</source>
@@ -7009,6 +7013,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Exportieren …</translation>
         </message>
         <message>
+            <source>Find</source>
+            <translation>Suchen</translation>
+        </message>
+        <message>
             <source>Foreign Amount</source>
             <translation>Betrag in Fremdwährung</translation>
         </message>
@@ -7131,10 +7139,6 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Page Setup…</source>
             <translation>Seite einrichten …</translation>
-        </message>
-        <message>
-            <source>Find</source>
-            <translation>Suchen</translation>
         </message>
         <message>
             <source>Paste</source>
