@@ -84,6 +84,9 @@ void QVTScheduleMatchTemplateEditorWindowController::save()
 {
     if (!makeWindowFirstResponder())
         return;
+    if (auto *delegate = dynamic_cast<QVTScheduleMatchTemplateEditorDelegate *>(this->delegate());
+        delegate && !delegate->scheduleMatchTemplateEditorControllerShouldSave(this))
+        return;
     m_session->applyChanges();
     mirvo::Error error;
     if (QVTAccountsPackage *package = accountsPackage(); package && !package->save(&error)) {
