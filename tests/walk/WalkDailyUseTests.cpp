@@ -4,7 +4,8 @@
 // schedules are shown; a new schedule's payee and amount reach the
 // summary's Upcoming lines once saved; a calendar that takes no event is
 // said once and leaves each schedule its event; what the template editor
-// holds typed is in the schedule saved; a missing exchange rate
+// holds typed, or the transaction a schedule is made from, is what the
+// Upcoming lines read once the schedule is saved; a missing exchange rate
 // marks only the figures that rest on one. Figures are read back from the
 // saved document.
 
@@ -714,4 +715,72 @@ TEST(WalkDailyUseTest, WhatTheTemplateEditorHoldsIsInTheScheduleSaved)
         })) << "the saved document holds the typed payee with its schedule";
         EXPECT_EQ(amount.toDouble(), -45.5) << amount.toStdString();
     }
+}
+
+// A scheduled transaction made from a register's transaction (Transactions
+// > Make Scheduled Transactions): once its schedule window's Save, the first
+// Upcoming line reads the transaction's payee and amount, as the saved
+// document's template holds them.
+TEST(WalkDailyUseTest, AScheduleMadeFromATransactionShowsItsPayeeAndAmountInTheUpcomingLines)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-from-selection"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/FromSelection.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const auto savedTemplates = [&] {
+        QMap<QString, QJsonObject> titled;
+        const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+        for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+            titled.insert(each.toObject().value(QStringLiteral("title")).toString(), each.toObject());
+        return titled;
+    };
+    const QMap<QString, QJsonObject> before = savedTemplates();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("FromSelection"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return !upcomingLines(window).value(0).isEmpty(); })) << "the summary's Upcoming lines";
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) && table->model()->rowCount() > 0; }));
+    ASSERT_TRUE(clickRegisterRow(table, 0));
+    pause(100);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/Make Scheduled Transactions")));
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules) << "one transaction: its schedule window opens";
+    // The template the command saved: the one title the document lacked.
+    QString title;
+    QJsonObject made;
+    ASSERT_TRUE(waitFor([&] {
+        const QMap<QString, QJsonObject> now = savedTemplates();
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (!before.contains(it.key())) {
+                title = it.key();
+                made = it.value();
+            }
+        return !title.isEmpty();
+    })) << "the command saves the template";
+    const QJsonValue figure = made.value(QStringLiteral("amount"));
+    const QString amount = figure.isString() ? figure.toString() : QString::number(figure.toDouble());
+    ASSERT_NE(amount.toDouble(), 0.0) << "the first transaction has an amount";
+
+    ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                             QStringLiteral("Checking")));
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    ASSERT_TRUE(confirm);
+    if (!confirm->isChecked())
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    // Its next date comes before the known state's schedules.
+    const QString shownAmount = QLocale::c().toString(std::abs(amount.toDouble()), 'f', 2);
+    QString first;
+    EXPECT_TRUE(waitFor([&] { return (first = upcomingLines(window).value(0)).contains(title); }))
+        << title.toStdString() << " in: " << first.toStdString();
+    EXPECT_TRUE(first.contains(shownAmount)) << shownAmount.toStdString() << " in: " << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("No payee"))) << first.toStdString();
+    walk.shot(QStringLiteral("upcoming"), window);
+    EXPECT_TRUE(waitFor([&] { return !savedTemplates().value(title).value(QStringLiteral("schedules")).toArray().isEmpty(); }))
+        << "the saved document holds the schedule";
 }
