@@ -3,7 +3,9 @@
 // Confirm Scheduled Transactions stays listed at its next date while all
 // schedules are shown; a new schedule's payee and amount reach the
 // summary's Upcoming lines once saved; a calendar that takes no event is
-// said once and leaves each schedule its event; a missing exchange rate
+// said once and leaves each schedule its event; what the template editor
+// holds typed, or the transaction a schedule is made from, is what the
+// Upcoming lines read once the schedule is saved; a missing exchange rate
 // marks only the figures that rest on one. Figures are read back from the
 // saved document.
 
@@ -616,4 +618,169 @@ TEST(WalkDailyUseTest, OnlyFiguresThatRestOnAMissingRateAreMarkedAndTheSubtitleS
         for (const QString &line : euro)
             EXPECT_FALSE(line.contains(approx)) << "holds nothing: " << line.toStdString();
     }
+}
+
+// What a person typed into a template's editor is in its schedule once the
+// schedule is saved, without the editor's own Save: a new memorized
+// template given a schedule, and a new scheduled transaction whose payee
+// and amount are typed while its schedule window is open. The summary's
+// first Upcoming line shows them, the editor holds nothing unsaved, and
+// the saved document's template has them with its schedule.
+TEST(WalkDailyUseTest, WhatTheTemplateEditorHoldsIsInTheScheduleSaved)
+{
+    using namespace walkdaily;
+    const struct {
+        const char *name;
+        const char *list;
+        bool windowFirst; // the list's "+" opens the schedule window at once
+    } roads[] = {{"memorized", "Transaction Templates", false}, {"scheduled", "Scheduled Transactions", true}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        Walk walk(QStringLiteral("daily-typed-%1").arg(QString::fromLatin1(road.name)));
+        const QString package =
+            QDir(homePath()).filePath(QStringLiteral("Documents/Typed-%1.mirvo").arg(QString::fromLatin1(road.name)));
+        ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+        walk.start({package});
+        QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Typed-%1").arg(QString::fromLatin1(road.name)));
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] { return !upcomingLines(window).value(0).isEmpty(); })) << "the summary's Upcoming lines";
+
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(road.list)));
+        QVTTransactionTemplateView *templates = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+                if (each->isVisible())
+                    templates = each;
+            return templates != nullptr;
+        }));
+        ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
+        QVTTransactionTemplateTableView &table = templates->table();
+        auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+        ASSERT_TRUE(editor);
+        // Typed and ended with Return, never saved with the editor's button.
+        const auto typeInto = [](QLineEdit *field, const QString &text) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+            pause(50);
+        };
+        QWidget *schedules = nullptr;
+        if (road.windowFirst) {
+            schedules = waitForScheduleEditor();
+            ASSERT_TRUE(schedules);
+        }
+        typeInto(editor->payeeField, QStringLiteral("Water Works"));
+        typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+        ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); })) << "the editor holds the typed copy";
+        if (!road.windowFirst) {
+            QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);
+            schedules = waitForScheduleEditor();
+            ASSERT_TRUE(schedules);
+        }
+        ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                                 QStringLiteral("Checking")));
+        auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
+        ASSERT_TRUE(interval);
+        ASSERT_TRUE(pickWithKeys(interval, interval->itemText(2))) << "monthly";
+        // Confirmed by hand, so that opening the document posts nothing.
+        auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+        ASSERT_TRUE(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+        ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+        // Due today, it comes before the known state's schedules.
+        QString first;
+        EXPECT_TRUE(waitFor([&] { return (first = upcomingLines(window).value(0)).contains(QStringLiteral("Water Works")); }))
+            << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("45.50"))) << first.toStdString();
+        EXPECT_FALSE(first.contains(QStringLiteral("No payee"))) << first.toStdString();
+        EXPECT_FALSE(editor->saveButton->isVisible()) << "nothing typed is left unsaved";
+        walk.shot(QStringLiteral("upcoming"), window);
+
+        // Saved by the schedule's Save alone: the document on disk has both.
+        QString amount;
+        bool scheduled = false;
+        EXPECT_TRUE(waitFor([&] {
+            const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+            for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+                if (each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Water Works")) {
+                    const QJsonValue figure = each.toObject().value(QStringLiteral("amount"));
+                    amount = figure.isString() ? figure.toString() : QString::number(figure.toDouble());
+                    scheduled = !each.toObject().value(QStringLiteral("schedules")).toArray().isEmpty();
+                }
+            return scheduled;
+        })) << "the saved document holds the typed payee with its schedule";
+        EXPECT_EQ(amount.toDouble(), -45.5) << amount.toStdString();
+    }
+}
+
+// A scheduled transaction made from a register's transaction (Transactions
+// > Make Scheduled Transactions): once its schedule window's Save, the first
+// Upcoming line reads the transaction's payee and amount, as the saved
+// document's template holds them.
+TEST(WalkDailyUseTest, AScheduleMadeFromATransactionShowsItsPayeeAndAmountInTheUpcomingLines)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-from-selection"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/FromSelection.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const auto savedTemplates = [&] {
+        QMap<QString, QJsonObject> titled;
+        const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+        for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+            titled.insert(each.toObject().value(QStringLiteral("title")).toString(), each.toObject());
+        return titled;
+    };
+    const QMap<QString, QJsonObject> before = savedTemplates();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("FromSelection"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return !upcomingLines(window).value(0).isEmpty(); })) << "the summary's Upcoming lines";
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) && table->model()->rowCount() > 0; }));
+    ASSERT_TRUE(clickRegisterRow(table, 0));
+    pause(100);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/Make Scheduled Transactions")));
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules) << "one transaction: its schedule window opens";
+    // The template the command saved: the one title the document lacked.
+    QString title;
+    QJsonObject made;
+    ASSERT_TRUE(waitFor([&] {
+        const QMap<QString, QJsonObject> now = savedTemplates();
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (!before.contains(it.key())) {
+                title = it.key();
+                made = it.value();
+            }
+        return !title.isEmpty();
+    })) << "the command saves the template";
+    const QJsonValue figure = made.value(QStringLiteral("amount"));
+    const QString amount = figure.isString() ? figure.toString() : QString::number(figure.toDouble());
+    ASSERT_NE(amount.toDouble(), 0.0) << "the first transaction has an amount";
+
+    ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                             QStringLiteral("Checking")));
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    ASSERT_TRUE(confirm);
+    if (!confirm->isChecked())
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    // Its next date comes before the known state's schedules.
+    const QString shownAmount = QLocale::c().toString(std::abs(amount.toDouble()), 'f', 2);
+    QString first;
+    EXPECT_TRUE(waitFor([&] { return (first = upcomingLines(window).value(0)).contains(title); }))
+        << title.toStdString() << " in: " << first.toStdString();
+    EXPECT_TRUE(first.contains(shownAmount)) << shownAmount.toStdString() << " in: " << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("No payee"))) << first.toStdString();
+    walk.shot(QStringLiteral("upcoming"), window);
+    EXPECT_TRUE(waitFor([&] { return !savedTemplates().value(title).value(QStringLiteral("schedules")).toArray().isEmpty(); }))
+        << "the saved document holds the schedule";
 }

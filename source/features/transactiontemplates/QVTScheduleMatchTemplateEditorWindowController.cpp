@@ -85,6 +85,9 @@ void QVTScheduleMatchTemplateEditorWindowController::save()
 {
     if (!makeWindowFirstResponder())
         return;
+    if (auto *delegate = dynamic_cast<QVTScheduleMatchTemplateEditorDelegate *>(this->delegate());
+        delegate && !delegate->scheduleMatchTemplateEditorControllerShouldSave(this))
+        return;
     m_session->applyChanges();
     if (QVTAccountsPackage *package = accountsPackage())
         qvtNameUndoStep(package->managedObjectContext(), "Schedule Change");

@@ -20,6 +20,12 @@ class QVTTransactionTemplate;
 class QVTScheduleMatchTemplateEditorDelegate : public QVTMainSourceListItemEditorDelegate
 {
 public:
+    // Before a save writes anything: false keeps the window open and edited,
+    // nothing written (the delegate has said why).
+    virtual bool scheduleMatchTemplateEditorControllerShouldSave(QVTScheduleMatchTemplateEditorWindowController *)
+    {
+        return true;
+    }
     // After a save (YES, with the boxes) or a cancel (NO, nothing).
     virtual void scheduleMatchTemplateEditorController(QVTScheduleMatchTemplateEditorWindowController *, bool didCommit,
                                                        const QList<QVTScheduleWrapper> &schedules)

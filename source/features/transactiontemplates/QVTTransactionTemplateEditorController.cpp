@@ -135,6 +135,17 @@ void QVTTransactionTemplateEditorController::showScheduleWindow()
     m_scheduleWindow->showAccountEditorForWindow(window, QPointF(m_view->mapTo(window, button.center())));
 }
 
+bool QVTTransactionTemplateEditorController::ScheduleWindowReport::scheduleMatchTemplateEditorControllerShouldSave(
+    QVTScheduleMatchTemplateEditorWindowController *controller)
+{
+    // The schedule posts, and its calendar event reads, the template: a
+    // payee or amount typed but not yet saved belongs in it. A refusal is
+    // told by the editor and keeps the schedules unsaved with it.
+    if (controller != m_owner->m_scheduleWindow || !m_owner->m_session.hasUnsavedEdits())
+        return true;
+    return m_owner->save();
+}
+
 void QVTTransactionTemplateEditorController::ScheduleWindowReport::scheduleMatchTemplateEditorController(
     QVTScheduleMatchTemplateEditorWindowController *controller, bool didCommit, const QList<QVTScheduleWrapper> &)
 {

@@ -97,6 +97,8 @@ private:
     {
     public:
         explicit ScheduleWindowReport(QVTTransactionTemplateEditorController *owner) : m_owner(owner) { }
+        // What the editor holds typed goes into the template first.
+        bool scheduleMatchTemplateEditorControllerShouldSave(QVTScheduleMatchTemplateEditorWindowController *controller) override;
         void scheduleMatchTemplateEditorController(QVTScheduleMatchTemplateEditorWindowController *controller, bool didCommit,
                                                    const QList<QVTScheduleWrapper> &schedules) override;
         // Closed without Save or Cancel (nothing edited): let go as after Cancel.

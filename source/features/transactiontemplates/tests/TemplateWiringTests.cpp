@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -280,7 +281,7 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
     clickRowOf(gym);
     ASSERT_EQ(editor().transactionTemplate(), gym);
     EXPECT_EQ(editor().view()->scheduleButton->text(), scheduleTitle(gymSchedule->nextDate()));
-    // Something typed into the template stays a copy while the schedules change.
+    // Something typed into the template, not yet saved.
     ASSERT_TRUE(editor().session().setNote(QStringLiteral("typed"), nullptr));
     ASSERT_TRUE(editor().hasUnsavedEdits());
 
@@ -314,15 +315,69 @@ TEST_F(TemplateWiringTest, TheScheduleButtonOpensTheScheduleEditorOfTheRowsTempl
 
     EXPECT_EQ(gymSchedule->nextDate(), moved);
     EXPECT_EQ(gymSchedule->account(), checking);
-    // The editor over the row shows the new date at once; the copy stays.
+    // The editor over the row shows the new date at once; what was typed
+    // went into the template with the schedules, and is saved with them.
     EXPECT_EQ(editor().view()->scheduleButton->text(), scheduleTitle(moved));
-    EXPECT_TRUE(editor().hasUnsavedEdits());
+    EXPECT_FALSE(editor().hasUnsavedEdits());
     EXPECT_EQ(editor().transactionTemplate(), gym);
+    EXPECT_EQ(gym->note(), QStringLiteral("typed"));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges());
     // The row itself, once the editor moves on, draws the new date and account.
-    editor().revert();
     clickRowOf(coffee);
     ASSERT_EQ(editor().transactionTemplate(), coffee);
     EXPECT_NE(renderRowOf(gym), rowBefore);
+}
+
+// An amount typed that is no amount stops the schedule's Save: the refusal
+// is told, the window stays open and edited, and neither the schedules nor
+// the template change in the document.
+TEST_F(TemplateWiringTest, ATypedTextTheTemplateRefusesKeepsTheScheduleEditorOpenWithNothingWritten)
+{
+    openView(package.get(), 0);
+    QList<mirvo::Error> refusals;
+    QObject::connect(&editor(), &QVTTransactionTemplateEditorController::changeRefused, view.get(),
+                     [&](const mirvo::Error &refusal) { refusals.append(refusal); });
+    clickRowOf(gym);
+    ASSERT_EQ(editor().transactionTemplate(), gym);
+    ASSERT_TRUE(editor().session().setNote(QStringLiteral("typed"), nullptr));
+    // Typed and ended: refused, the text kept for the person to correct.
+    QLineEdit *amount = editor().view()->debitAmountField;
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("abc"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_TRUE(editor().refusalAlert());
+    editor().refusalAlert()->accept();
+    ASSERT_EQ(amount->text(), QStringLiteral("abc"));
+    QTest::mouseClick(editor().view()->scheduleButton, Qt::LeftButton);
+    QPointer<QVTScheduleMatchTemplateEditorWindowController> window = editor().scheduleWindowController();
+    ASSERT_TRUE(window);
+    const qsizetype told = refusals.size();
+    const QDateTime was = gymSchedule->nextDate();
+    mirvo::Error error;
+    ASSERT_TRUE(window->session().setNextDate(0, midnightDaysFromNow(20), &error)) << error.localizedDescription().toStdString();
+    window->setEdited(true);
+    window->save();
+    ASSERT_GT(refusals.size(), told);
+    EXPECT_FALSE(refusals.last().isNull()) << "the refusal says why";
+    EXPECT_EQ(editor().scheduleWindowController(), window.data());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->edited());
+    EXPECT_EQ(gymSchedule->nextDate(), was);
+    EXPECT_TRUE(gym->note().isEmpty());
+    EXPECT_EQ(gym->amount(), mirvo::Decimal(-30));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges());
+    if (QMessageBox *alert = editor().refusalAlert())
+        alert->close();
+
+    // Corrected, the same Save writes both.
+    amount->setText(QStringLiteral("35"));
+    window->save();
+    EXPECT_EQ(editor().scheduleWindowController(), nullptr);
+    EXPECT_EQ(gymSchedule->nextDate(), midnightDaysFromNow(20));
+    EXPECT_EQ(gym->note(), QStringLiteral("typed"));
+    EXPECT_EQ(gym->amount(), mirvo::Decimal(-35));
+    EXPECT_FALSE(package->managedObjectContext()->hasChanges());
 }
 
 TEST_F(TemplateWiringTest, CancellingTheScheduleEditorChangesNothingAndTheViewCanShowATemplatesSchedules)
