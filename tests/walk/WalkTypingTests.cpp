@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -602,20 +603,22 @@ TEST(WalkTypingTest, TheRowThatHasTheKeysShowsAFocusMark)
     ASSERT_TRUE(editor) << "the editor lies over the chosen row";
 
     const QColor ring = table->palette().color(QPalette::Active, QPalette::Highlight);
-    const auto markOnTheRegister = [&] {
-        editor->update();
-        pause(50);
-        return ringPixels(editor->grab().toImage(), editor->rect(), ring);
+    // What the screen shows, as the window last painted itself (a widget's
+    // own grab would paint it afresh).
+    const auto shown = [&](QWidget *widget) {
+        pause(100);
+        const QPoint at = widget->mapTo(road.window, QPoint(0, 0));
+        return road.window->screen()
+            ->grabWindow(road.window->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage();
     };
+    const auto markOnTheRegister = [&] { return ringPixels(shown(editor), editor->rect(), ring); };
     const auto markOnTheList = [&] {
-        list->viewport()->update();
-        pause(50);
         // The whole row, as its selection bar spans it.
         const QRect cell = list->visualRect(list->currentIndex());
         const QRect row(0, cell.y(), list->viewport()->width(), cell.height() - 2);
-        const QImage image = list->viewport()->grab().toImage();
         const QColor onSelection = QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
-        return ringPixels(image, row, onSelection);
+        return ringPixels(shown(list->viewport()), row, onSelection);
     };
     const struct
     {

@@ -270,14 +270,23 @@ void QVTTransactionTableView::showDropTarget(const QVTRegisterDragAndDrop::DropT
 void QVTTransactionTableView::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    // The editor over the selected row draws the focus ring for it.
-    viewport()->update();
+    updateRowsAndPanels();
 }
 
 void QVTTransactionTableView::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
+    updateRowsAndPanels();
+}
+
+void QVTTransactionTableView::updateRowsAndPanels()
+{
     viewport()->update();
+    // The editor over the selected row draws the focus ring for it; an
+    // opaque child is not repainted with the viewport under it.
+    for (QWidget *panel : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (panel->isVisible())
+            panel->update();
 }
 
 void QVTTransactionTableView::paintEvent(QPaintEvent *event)
