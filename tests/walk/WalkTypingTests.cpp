@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
@@ -714,4 +716,72 @@ TEST(WalkTypingTest, ADrillDownOpensAtItsTop)
     EXPECT_EQ(bar->value(), bar->minimum()) << "the drill-down opens at its top";
     QTest::mouseClick(back, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !back->isEnabled(); }, 3000)) << "Back goes to the report";
+}
+
+// The import review lists its transactions in the register's table: Home
+// and End go to its first and last transaction there too.
+TEST(WalkTypingTest, HomeAndEndGoToTheFirstAndLastTransactionOfTheImportReview)
+{
+    TypingRoad road(QStringLiteral("typing-import-home-end"));
+    ASSERT_TRUE(road.open());
+    const QString qif = QDir(homePath()).filePath(QStringLiteral("Documents/bank.qif"));
+    {
+        QFile file(qif);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Account\nNChecking\nTBank\n^\n!Type:Bank\n");
+        for (int day = 1; day <= 12; ++day)
+            file.write(QStringLiteral("D03/%1/2025\nT-%2.00\nPShop %1\nLGroceries\n^\n").arg(day + 12).arg(day * 3).toUtf8());
+    }
+    {
+        WindowWatch choose(QStringLiteral("Import"), [&](QWidget *dialog) {
+            if (auto *panel = qobject_cast<QFileDialog *>(dialog))
+                typePathAndReturn(panel, qif);
+        });
+        ASSERT_TRUE(Walk::chooseMenuItem(road.window, QString::fromUtf8("File/Import…")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+    }
+    QWidget *review = nullptr;
+    waitFor([&] {
+        for (QWidget *each : visibleWindows())
+            if (each != road.window && each->findChild<QTableView *>(QStringLiteral("lineItemTableView")))
+                review = each;
+        return review != nullptr;
+    }, 15000);
+    QStringList shown;
+    for (QWidget *window : visibleWindows())
+        shown.append(window->objectName() + QLatin1Char('/') + window->windowTitle());
+    ASSERT_TRUE(review) << "the import review shows: " << shown.join(QStringLiteral(", ")).toStdString();
+    // Its two registers: the account's own transactions, and the file's.
+    QList<QTableView *> tables;
+    ASSERT_TRUE(waitFor([&] {
+        tables.clear();
+        for (QTableView *each : review->findChildren<QTableView *>(QStringLiteral("lineItemTableView")))
+            if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
+                tables.append(each);
+        return tables.size() == 2;
+    }, 15000)) << "the review lists the account's and the file's transactions";
+    road.walk.shot(QStringLiteral("review-shown"), review);
+    for (QTableView *table : tables) {
+        SCOPED_TRACE(table->model()->rowCount());
+        const int last = table->model()->rowCount() - 1;
+        const struct
+        {
+            const char *name;
+            Qt::Key key;
+            int row;
+        } cases[] = {{"End", Qt::Key_End, last}, {"Home", Qt::Key_Home, 0}};
+        for (const auto &each : cases) {
+            SCOPED_TRACE(each.name);
+            table->scrollTo(table->model()->index(last / 2, 0));
+            ASSERT_TRUE(clickRegisterRow(table, last / 2));
+            table->setFocus(Qt::OtherFocusReason);
+            // To the table, whatever window the platform calls active.
+            QTest::keyClick(table, each.key);
+            pause(200);
+            EXPECT_EQ(selectedRow(table), each.row);
+            EXPECT_TRUE(rowInView(table, selectedRow(table)));
+        }
+    }
+    road.walk.shot(QStringLiteral("review"), review);
+    closeAsCancelled(review);
 }
