@@ -534,7 +534,8 @@ TEST(WalkTypingTest, HomeAndEndGoToTheRegistersFirstAndLastTransaction)
 }
 
 // Clearing a search keeps the transaction chosen while searching chosen
-// and in view, wherever it lies in the register.
+// and in view, wherever it lies in the register; one chosen before a
+// search that hid it is chosen again, and shown, when the search is cleared.
 TEST(WalkTypingTest, ClearingASearchKeepsTheChosenTransactionInView)
 {
     TypingRoad road(QStringLiteral("typing-search-clear"));
@@ -588,6 +589,30 @@ TEST(WalkTypingTest, ClearingASearchKeepsTheChosenTransactionInView)
         EXPECT_EQ(road.field("debitField")->text() + road.field("creditField")->text(), amount);
         EXPECT_TRUE(rowInView(table, row)) << "and in view: row " << row << " of " << all;
     }
+
+    // Chosen before the search, near the register's end; hidden by it.
+    SCOPED_TRACE("chosen before a search that hid it");
+    const int chosen = all - 3;
+    table->scrollTo(table->model()->index(chosen, 0));
+    ASSERT_TRUE(clickRegisterRow(table, chosen));
+    const QString payee = road.field("payeeField")->text();
+    const QString date = road.field("dateField")->text();
+    ASSERT_NE(payee, QStringLiteral("Fuel Stop"));
+    SmallScreen::activate(road.window);
+    pressKey(Qt::Key_F, Qt::ControlModifier, 100);
+    pressEach(keysOf(QStringLiteral("Fuel Stop")), Pace::Slow);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() < all; }, 3000));
+    EXPECT_EQ(selectedRow(table), -1) << "the search hides it";
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == all; }, 3000));
+    pause(300);
+    road.walk.shot(QStringLiteral("hidden-comes-back"), road.window);
+    const int row = selectedRow(table);
+    ASSERT_GE(row, 0) << "it is chosen again";
+    EXPECT_EQ(road.field("payeeField")->text(), payee);
+    EXPECT_EQ(road.field("dateField")->text(), date);
+    EXPECT_TRUE(rowInView(table, row)) << "and in view: row " << row << " of " << all;
 }
 
 // The row that has the keys shows a focus mark: the register's chosen row
