@@ -152,6 +152,73 @@ TEST(UndoManager, AStepReopenedWhileLastTakesWhatFollowsIntoItself)
     EXPECT_EQ(undo.undoCount(), 1);
 }
 
+// A step taken back whole (an entry abandoned) leaves Redo as it found it;
+// a step that stays, or one after it, clears Redo for good.
+TEST(UndoManager, AStepTakenBackWholeGivesBackTheRedoItCleared)
+{
+    UndoManager undo;
+    int value = 0;
+    std::function<void(int)> set = [&](int v) {
+        const int old = value;
+        value = v;
+        undo.registerUndo(&value, [&, old] { set(old); });
+    };
+    set(1);
+    endPass();
+    undo.setActionName(QStringLiteral("First"));
+    set(2);
+    endPass();
+    undo.setActionName(QStringLiteral("Second"));
+    undo.undo();
+    undo.undo();
+    ASSERT_EQ(undo.redoCount(), 2);
+
+    const struct
+    {
+        const char *name;
+        bool laterPass; // reopened after its own event pass ended
+    } cases[] = {{"in its own pass", false}, {"in a later pass", true}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        set(7);
+        const quint64 step = undo.openStepSerial();
+        EXPECT_FALSE(undo.canRedo()) << "a new step clears Redo while it lasts";
+        if (each.laterPass)
+            endPass();
+        ASSERT_TRUE(undo.reopenStep(step));
+        undo.revertOpenGroup();
+        endPass();
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(undo.redoCount(), 2) << "Redo offered as before";
+        EXPECT_EQ(undo.redoActionName(), QStringLiteral("First"));
+        EXPECT_FALSE(undo.canUndo()) << "and Undo as before";
+    }
+    undo.redo();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Second"));
+
+    // A half step reverted inside the step that cleared Redo is no step taken back.
+    set(8);
+    const quint64 kept = undo.openStepSerial();
+    ASSERT_TRUE(undo.reopenStep(kept));
+    undo.beginUndoGrouping();
+    set(9);
+    undo.revertOpenGroup();
+    undo.endUndoGrouping();
+    endPass();
+    EXPECT_EQ(value, 8);
+    EXPECT_FALSE(undo.canRedo()) << "a step that stays keeps Redo cleared";
+
+    // The step after the one that cleared Redo: taking it back gives nothing back.
+    set(10);
+    const quint64 later = undo.openStepSerial();
+    endPass();
+    ASSERT_TRUE(undo.reopenStep(later));
+    undo.revertOpenGroup();
+    EXPECT_EQ(value, 8);
+    EXPECT_FALSE(undo.canRedo());
+}
+
 using StoreUndo = StoreFixture;
 
 TEST_F(StoreUndo, OneEventIsOneStepAndRelationshipsComeBack)

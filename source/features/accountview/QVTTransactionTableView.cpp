@@ -71,6 +71,10 @@ QModelIndex QVTTransactionTableView::moveCursor(CursorAction cursorAction, Qt::K
         if (m_selectionRefused)
             return currentIndex();
     }
+    // Rows are chosen whole: Home and End go to the first and last row, as
+    // Ctrl+Home and Ctrl+End do, not to a column of the row.
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
@@ -85,6 +89,16 @@ void QVTTransactionTableView::keyPressEvent(QKeyEvent *event)
         if (!QVTResponderChain::sendAction(QStringLiteral("deleteTransaction:"), this, this))
             QApplication::beep();
         event->accept();
+        return;
+    }
+    // Ctrl+Home and Ctrl+End choose the row they go to, as Home and End do
+    // (Qt would move the current row only, leaving the selection behind).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && modifiers == Qt::ControlModifier) {
+        QKeyEvent plainKey(event->type(), event->key(), event->modifiers() & ~Qt::ControlModifier, event->text(),
+                           event->isAutoRepeat(), ushort(event->count()));
+        QTableView::keyPressEvent(&plainKey);
+        event->setAccepted(plainKey.isAccepted());
         return;
     }
     QTableView::keyPressEvent(event);
@@ -256,14 +270,23 @@ void QVTTransactionTableView::showDropTarget(const QVTRegisterDragAndDrop::DropT
 void QVTTransactionTableView::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    // The editor over the selected row draws the focus ring for it.
-    viewport()->update();
+    updateRowsAndPanels();
 }
 
 void QVTTransactionTableView::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
+    updateRowsAndPanels();
+}
+
+void QVTTransactionTableView::updateRowsAndPanels()
+{
     viewport()->update();
+    // The editor over the selected row draws the focus ring for it; an
+    // opaque child is not repainted with the viewport under it.
+    for (QWidget *panel : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (panel->isVisible())
+            panel->update();
 }
 
 void QVTTransactionTableView::paintEvent(QPaintEvent *event)

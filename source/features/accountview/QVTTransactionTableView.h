@@ -80,6 +80,9 @@ protected:
     // -- end register drag and drop
 
 private:
+    // The rows and the panels over them (the editor), which show whether
+    // the register has the keys.
+    void updateRowsAndPanels();
 
     mutable bool m_selectionRefused = false;
     mutable bool m_keyMoveAnswered = false;

@@ -240,6 +240,7 @@ void QVTTransactionTableViewController::releaseViews()
     m_contextMenu = nullptr; // register commands
     m_editingRow = kNoRow;
     m_selectedLineItems.clear();
+    m_choiceHiddenByFilter.clear();
     QVTAccountAspectViewController::releaseViews();
 }
 
@@ -263,6 +264,9 @@ int QVTTransactionTableViewController::tableRowForLineItem(const QVTLineItem *li
 
 void QVTTransactionTableViewController::setPrimaryAccount(QVTPrimaryAccount *account)
 {
+    // Another account's register: a hidden choice of the last one is gone.
+    if (account != primaryAccount())
+        m_choiceHiddenByFilter.clear();
     QVTAccountAspectViewController::setPrimaryAccount(account);
     m_overlayText.reset();
     // Smart and group accounts have no running balances.
@@ -283,7 +287,8 @@ void QVTTransactionTableViewController::rearrange()
 {
     if (!m_model || !m_tableView)
         return;
-    // The rows that stay keep their selection, as an array controller does.
+    // The rows that stay keep their selection, as an array controller does;
+    // rows a search hid while chosen are chosen again when it lets them back.
     const QList<QVTLineItem *> selected = m_selectedLineItems;
     const QList<mirvo::SortDescriptor> &sorts = m_sorting.sortDescriptors();
     m_placingEditor = true;
@@ -293,12 +298,33 @@ void QVTTransactionTableViewController::rearrange()
     m_model->setArrangedLineItems(sorts.isEmpty() ? visibleLineItems()
                                                   : QVTRegisterRowArranger::arrangedLineItems(visibleLineItems(), sorts));
     QItemSelection selection;
+    int first = kNoRow;
+    const auto choose = [&](int row) {
+        selection.select(m_model->index(row, 0), m_model->index(row, QVTTransactionTableModel::LineItemColumn));
+        first = first == kNoRow ? row : std::min(first, row);
+    };
     for (QVTLineItem *lineItem : selected) {
-        const int row = m_model->rowOf(lineItem);
-        if (row >= 0)
-            selection.select(m_model->index(row, 0), m_model->index(row, QVTTransactionTableModel::LineItemColumn));
+        if (const int row = m_model->rowOf(lineItem); row >= 0)
+            choose(row);
+    }
+    const bool comesBack = selected.isEmpty() && !m_choiceHiddenByFilter.isEmpty();
+    if (comesBack) {
+        const QList<QVTLineItem *> &rows = m_model->arrangedLineItems();
+        for (int row = 0; row < rows.size(); ++row)
+            if (m_choiceHiddenByFilter.contains(rows.at(row)->objectID()))
+                choose(row);
+    }
+    if (selection.isEmpty() && !selected.isEmpty()) {
+        m_choiceHiddenByFilter.clear();
+        for (const QVTLineItem *lineItem : selected)
+            m_choiceHiddenByFilter.insert(lineItem->objectID());
+    } else if (!selection.isEmpty()) {
+        m_choiceHiddenByFilter.clear();
     }
     m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (comesBack && first != kNoRow)
+        m_tableView->selectionModel()->setCurrentIndex(m_model->index(first, QVTTransactionTableModel::LineItemColumn),
+                                                       QItemSelectionModel::NoUpdate);
     m_placingEditor = false;
     tableViewSelectionDidChange();
 }

@@ -9,6 +9,7 @@
 #include "QVTTransactionTableSorting.h"
 
 #include "notifications/ObserverToken.h"
+#include "store/ObjectID.h"
 
 #include <QPointer>
 #include <QSet>
@@ -182,6 +183,9 @@ private:
     QVTTransactionTableViewControllerDelegate *m_delegate = nullptr;
     QVTStatement *m_reconcileStatement = nullptr;
     QList<QVTLineItem *> m_selectedLineItems;
+    // The rows chosen when a refill (a search) left none of them: chosen
+    // again when they come back, as long as nothing else was chosen.
+    QSet<mirvo::ObjectID> m_choiceHiddenByFilter;
     QSet<QVTLineItem *> m_selectionLineItems;
     int m_editingRow = kNoRow;
     int m_style = 0;

@@ -133,6 +133,14 @@ void QVTReportViewController::ensureSession()
     m_session = std::make_unique<QVTReportViewSession>(accountsPackageShared());
     QVTReportCoordinator &coordinator = m_session->reportCoordinator();
     connect(&coordinator, &QVTReportCoordinator::canGoBackChanged, this, &QVTReportViewController::updateNavigationControls);
+    // Every move in the history (a drill-down, Back, Forward) shows another
+    // report: it opens at its top, not where the last one was scrolled to.
+    connect(&coordinator, &QVTReportCoordinator::canGoBackChanged, this, [this] {
+        if (!m_scrollArea)
+            return;
+        m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->minimum());
+        m_scrollArea->horizontalScrollBar()->setValue(m_scrollArea->horizontalScrollBar()->minimum());
+    });
     connect(&coordinator, &QVTReportCoordinator::canGoForwardChanged, this,
             &QVTReportViewController::updateNavigationControls);
     connect(m_session.get(), &QVTReportViewSession::reportDataChanged, this, [this] {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -110,6 +111,56 @@ void QVTDetailsLineItemScrollView::sizeColumnsToFit()
         header->resizeSection(column, std::max(size, header->minimumSectionSize()));
         used += size;
     }
+}
+
+int QVTDetailsLineItemScrollView::firstShownColumn() const
+{
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return column;
+    }
+    return -1;
+}
+
+int QVTDetailsLineItemScrollView::lastShownColumn() const
+{
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return column;
+    }
+    return -1;
+}
+
+QModelIndex QVTDetailsLineItemScrollView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !model() || !current.isValid())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const int rows = model()->rowCount();
+    if (cursorAction == MoveNext && current.column() == lastShownColumn()) {
+        int next = current.row() + 1;
+        if (next >= rows) {
+            // Past the last line: a new one while typing, else out of the table.
+            next = m_leavingTypedCell && m_appendLineForTyping ? m_appendLineForTyping() : -1;
+            if (next < 0 || next >= model()->rowCount())
+                return {};
+        }
+        return model()->index(next, firstShownColumn());
+    }
+    if (cursorAction == MovePrevious && current.column() == firstShownColumn())
+        return current.row() > 0 ? model()->index(current.row() - 1, lastShownColumn()) : QModelIndex();
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void QVTDetailsLineItemScrollView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool leaving = std::exchange(m_leavingTypedCell, hint == QAbstractItemDelegate::EditNextItem);
+    QTableView::closeEditor(editor, hint);
+    m_leavingTypedCell = leaving;
 }
 
 void QVTDetailsLineItemScrollView::updateGeometries()

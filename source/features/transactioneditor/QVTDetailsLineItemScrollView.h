@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 class QVTSuppressedLineItemView;
 class QVTTransactionEditorAdjustDetailsView;
 class QVTTransactionEditorTextFieldCell;
@@ -43,7 +45,17 @@ public:
     // Places the two strips under the rows (see the class comment).
     void tile();
 
+    // Tab out of a typed cell of the last line asks for a new line: its
+    // row, or -1 when none can be added.
+    void setAppendLineForTyping(std::function<int()> append) { m_appendLineForTyping = std::move(append); }
+
 protected:
+    // Tab and Shift+Tab go cell by cell along a line and on to the next
+    // (previous) line's first (last) cell; they never wrap around to the
+    // table's other end. Out of a typed cell of the last line, Tab goes to
+    // a new line.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -51,9 +63,14 @@ protected:
 private:
     void placeSuppressedFields();
     int columnForIdentifier(const QString &identifier) const;
+    // The first and last shown columns in the order on screen, or -1.
+    int firstShownColumn() const;
+    int lastShownColumn() const;
 
     QVTSuppressedLineItemView *m_suppressedLineItemView = nullptr;
     QVTTransactionEditorAdjustDetailsView *m_adjustDetailsView = nullptr;
     QVTTransactionEditorTextFieldCell *m_suppressedDebitField = nullptr;
     QVTTransactionEditorTextFieldCell *m_suppressedCreditField = nullptr;
+    std::function<int()> m_appendLineForTyping;
+    bool m_leavingTypedCell = false;
 };

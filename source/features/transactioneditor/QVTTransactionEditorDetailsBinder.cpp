@@ -223,6 +223,7 @@ QVTTransactionEditorDetailsBinder::~QVTTransactionEditorDetailsBinder()
         m_view->detailsTable()->setItemDelegate(nullptr);
         m_view->setDetailsModel(nullptr);
         m_view->setSplitItemQueries({}, {});
+        m_view->detailsTable()->setAppendLineForTyping({});
     }
 }
 
@@ -284,6 +285,7 @@ void QVTTransactionEditorDetailsBinder::attachView(QVTTransactionEditorFrameView
     view->setDetailsModel(m_detailsModel.get());
     view->detailsTable()->setItemDelegate(m_cellDelegate.get());
     view->setSplitItemQueries([this] { return canAddSplitItem(); }, [this] { return canRemoveSplitItem(); });
+    view->detailsTable()->setAppendLineForTyping([this] { return appendSplitLineForTyping(); });
     // The line that absorbs the difference is not typed into.
     view->suppressedLineItemDebitTextField()->setReadOnly(true);
     view->suppressedLineItemCreditTextField()->setReadOnly(true);
@@ -614,6 +616,19 @@ void QVTTransactionEditorDetailsBinder::addSplitItem()
     QTableView *table = m_view->detailsTable();
     table->setFocus(Qt::OtherFocusReason);
     table->edit(m_detailsModel->index(int(newRow), 0));
+}
+
+int QVTTransactionEditorDetailsBinder::appendSplitLineForTyping()
+{
+    // Typing a cell began editing already; the table opens the new line's cell.
+    if (!m_splitLines || !m_splitLines->isEditing() || !canAddSplitItem())
+        return -1;
+    qsizetype newRow = -1;
+    if (m_splitLines->addSplitItem(&newRow) != Answer::Done)
+        return -1;
+    updateControlsEnabling();
+    markEditedDetails();
+    return int(newRow);
 }
 
 void QVTTransactionEditorDetailsBinder::removeSplitItem()

@@ -81,6 +81,9 @@ public:
     // The split commands; each runs the gate while not editing.
     void addSplitItem();
     void removeSplitItem();
+    // A new line for Tab out of the last line's last typed cell: its row,
+    // or -1.
+    int appendSplitLineForTyping();
     bool canAddSplitItem() const;
     bool canRemoveSplitItem() const;
 

@@ -60,7 +60,6 @@ void UndoManager::registerUndo(const void *target, Action action)
     if (!action || m_disabled > 0)
         return;
     if (m_state == State::Normal) {
-        m_redo.clear();
         if (m_open.empty()) {
             if (m_groupsByEvent) {
                 beginUndoGrouping();
@@ -69,15 +68,34 @@ void UndoManager::registerUndo(const void *target, Action action)
                 // Without an open group the action is a step of its own.
                 auto g = std::make_unique<Group>();
                 g->serial = ++m_lastSerial;
+                clearRedoFor(g->serial);
                 g->entries.push_back({target, std::move(action), nullptr});
                 push(m_undo, std::move(g));
                 return;
             }
         }
+        clearRedoFor(m_open.front()->serial);
     }
     if (m_open.empty())
         return;
     m_open.back()->entries.push_back({target, std::move(action), nullptr});
+}
+
+void UndoManager::clearRedoFor(quint64 serial)
+{
+    if (m_redoClearedBy != serial)
+        forgetClearedRedo();
+    if (m_redo.empty())
+        return;
+    m_redoClearedBy = serial;
+    m_clearedRedo = std::move(m_redo);
+    m_redo.clear();
+}
+
+void UndoManager::forgetClearedRedo()
+{
+    m_redoClearedBy = 0;
+    m_clearedRedo.clear();
 }
 
 void UndoManager::beginUndoGrouping()
@@ -148,6 +166,11 @@ void UndoManager::revertOpenGroup()
     run(*group);
     --m_disabled;
     m_state = state;
+    // A whole step taken back gives back the redo it had cleared.
+    if (m_open.empty() && group->serial != 0 && group->serial == m_redoClearedBy && m_redo.empty())
+        m_redo = std::move(m_clearedRedo);
+    if (m_open.empty() && group->serial == m_redoClearedBy)
+        forgetClearedRedo();
 }
 
 void UndoManager::setActionName(const QString &name)
@@ -197,6 +220,7 @@ void UndoManager::undo()
     }
     if (!m_open.empty() || m_undo.empty())
         return; // undo inside an open group of the caller is refused
+    forgetClearedRedo();
     std::unique_ptr<Group> group = std::move(m_undo.back());
     m_undo.pop_back();
     m_state = State::Undoing;
@@ -219,6 +243,7 @@ void UndoManager::redo()
     }
     if (!m_open.empty() || m_redo.empty())
         return;
+    forgetClearedRedo();
     std::unique_ptr<Group> group = std::move(m_redo.back());
     m_redo.pop_back();
     m_state = State::Redoing;
@@ -237,6 +262,7 @@ void UndoManager::removeAllActions()
     m_redo.clear();
     m_open.clear();
     m_eventGroupOpen = false;
+    forgetClearedRedo();
 }
 
 void UndoManager::removeTarget(Group &group, const void *target)
@@ -250,12 +276,13 @@ void UndoManager::removeTarget(Group &group, const void *target)
 
 void UndoManager::removeAllActionsWithTarget(const void *target)
 {
-    for (auto *stack : {&m_undo, &m_redo, &m_open}) {
+    for (auto *stack : {&m_undo, &m_redo, &m_open, &m_clearedRedo}) {
         for (auto &g : *stack)
             removeTarget(*g, target);
     }
     std::erase_if(m_undo, [](const std::unique_ptr<Group> &g) { return isEmpty(*g); });
     std::erase_if(m_redo, [](const std::unique_ptr<Group> &g) { return isEmpty(*g); });
+    std::erase_if(m_clearedRedo, [](const std::unique_ptr<Group> &g) { return isEmpty(*g); });
 }
 
 } // namespace mirvo

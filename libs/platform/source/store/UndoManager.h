@@ -19,7 +19,9 @@ namespace mirvo {
 // pass opens a group that closes when the pass ends, so one user action is
 // one undo step. Groups nest; undo() undoes the last top-level group.
 // levelsOfUndo (0 = no limit) bounds the number of top-level groups kept.
-// A registration that is not an undo or redo clears the redo stack.
+// A registration that is not an undo or redo clears the redo stack; when
+// the step it opened is taken back whole (revertOpenGroup), the redo stack
+// comes back as it was.
 //
 // The manager belongs to the thread that made it.
 class UndoManager
@@ -118,10 +120,16 @@ private:
     void scheduleEventGroupEnd();
     static void removeTarget(Group &group, const void *target);
     static bool isEmpty(const Group &group);
+    void clearRedoFor(quint64 serial);
+    void forgetClearedRedo();
 
     std::vector<std::unique_ptr<Group>> m_undo;
     std::vector<std::unique_ptr<Group>> m_redo;
     std::vector<std::unique_ptr<Group>> m_open; // the open groups, outermost first
+    // The redo stack the step of that serial cleared, kept while it is the
+    // last step: taken back whole, it never happened.
+    quint64 m_redoClearedBy = 0;
+    std::vector<std::unique_ptr<Group>> m_clearedRedo;
     State m_state = State::Normal;
     int m_levels = 0;
     int m_disabled = 0;

@@ -1,5 +1,7 @@
 #include "QVTMTypingPause.h"
 
+#include "QVTMSheetTakesTheKeys.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -84,6 +86,7 @@ void QVTMTypingPause::openWhenTypingPauses(QDialog *sheet)
 {
     if (!sheet)
         return;
+    QVTMSheetTakesTheKeys::watch(sheet);
     if (!isTyping()) {
         sheet->open();
         return;

@@ -24,8 +24,9 @@ public:
     static void installApplicationWide();
 
     // Opens `sheet` (QDialog::open) now when no key came within the pause,
-    // else once the keys have rested that long. A sheet closed or deleted
-    // meanwhile stays closed.
+    // else once the keys have rested that long; shown, it has the keys
+    // (QVTMSheetTakesTheKeys). A sheet closed or deleted meanwhile stays
+    // closed.
     static void openWhenTypingPauses(QDialog *sheet);
 
     // Whether a key came within the pause.

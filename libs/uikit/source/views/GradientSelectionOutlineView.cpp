@@ -1,5 +1,8 @@
 #include "views/GradientSelectionOutlineView.h"
 
+#include "views/QVTMKeyFocusRing.h"
+
+#include <QApplication>
 #include <QPainter>
 
 GradientSelectionOutlineView::GradientSelectionOutlineView(QWidget *parent)
@@ -73,6 +76,22 @@ void GradientSelectionOutlineView::drawRow(QPainter *painter, const QStyleOption
         }
     }
     QTreeView::drawRow(painter, option, index);
+    // The row the keys are on, across the whole row as its selection bar,
+    // in the application's colours (the view's own hide the selection's).
+    const QModelIndex current = currentIndex();
+    if (hasFocus() && current.isValid() && index.row() == current.row() && index.parent() == current.parent()) {
+        const bool onBar = last.isValid() && index.row() == last.row() && index.parent() == last.parent()
+            && !selectionImage().isNull();
+        const QRect row = selectionBarRect(QRect(0, option.rect.y(), viewport()->width(), option.rect.height()));
+        QVTMKeyFocusRing::paint(*painter, QRectF(row), QApplication::palette(this), onBar);
+    }
+}
+
+void GradientSelectionOutlineView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeView::currentChanged(current, previous);
+    // The ring spans the rows, beyond the cells the view repaints itself.
+    viewport()->update();
 }
 
 void GradientSelectionOutlineView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

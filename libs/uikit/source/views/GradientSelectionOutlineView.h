@@ -8,7 +8,8 @@
 // over the row (blue while the view has focus or edits a cell, grey
 // otherwise) instead of the flat selection colour, on a plain background.
 // Only the most recently selected row gets the picture; cells draw their
-// own selected text over it.
+// own selected text over it. The row the keys are on shows the key focus
+// ring while the view has the focus.
 class GradientSelectionOutlineView : public QTreeView
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent *event) override;
