@@ -11,8 +11,13 @@
 
 #include "AppController.h"
 #include "CVLDocumentController.h"
+#include "QVTBudgetItemEditorWindowController.h"
+#include "QVTBudgetViewController.h"
 
 #include "defaults/UserDefaults.h"
+#include "popup/QVTMPopupWindow.h"
+#include "popup/QVTMWindowTranslucency.h"
+#include "windows/QVTScreenFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +26,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -67,17 +75,37 @@ void quitByKeys(Walk &walk, QMainWindow *window)
     ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000)) << "Ctrl+Q quits";
 }
 
-// The first life of `disabledCase`, run with this home; `killed` when it
-// ends by SIGKILL, as a crash or a power cut would end it.
-void runFirstLife(const char *disabledCase, bool killed = false)
+// An off-screen display of that size for a life run as a process of its own.
+QProcessEnvironment screenOf(int width, int height)
+{
+    const QString config = QDir(homePath()).filePath(QStringLiteral("screen-%1x%2.json").arg(width).arg(height));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("walk")}, {QStringLiteral("x"), 0},
+                                 {QStringLiteral("y"), 0}, {QStringLiteral("width"), width},
+                                 {QStringLiteral("height"), height}, {QStringLiteral("logicalDpi"), 96},
+                                 {QStringLiteral("logicalBaseDpi"), 96}, {QStringLiteral("dpr"), 1.0}};
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{screen}}}).toJson());
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    return environment;
+}
+
+// The life `disabledCase` (of the suite `suite`), run with this home (and
+// `environment`); `killed` when it ends by SIGKILL, as a crash or a power
+// cut would end it.
+void runFirstLife(const char *disabledCase, bool killed = false, const QProcessEnvironment &environment = {},
+                  const char *suite = "WalkStartTest")
 {
     QProcess run;
     QProcessEnvironment whole = QProcessEnvironment::systemEnvironment();
     whole.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    whole.insert(environment);
     run.setProcessEnvironment(whole);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
     run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=WalkStartTest.") + QString::fromLatin1(disabledCase),
+              {QStringLiteral("--gtest_filter=") + QString::fromLatin1(suite) + QLatin1Char('.') + QString::fromLatin1(disabledCase),
                QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(run.waitForFinished(100000)) << disabledCase << " did not end";
     if (killed)
@@ -239,4 +267,160 @@ TEST(WalkStartTest, TheDocumentTheFirstStartMadeFromAQifFileComesBackAfterAKill)
     EXPECT_EQ(settledWindowTitles(walk), QStringList{window->windowTitle()}) << "no placeholder beside it";
     EXPECT_EQ(findWindow(QStringLiteral("#QVTAssistantWindow")), nullptr) << "no new document";
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Everyday"))) << "the account the QIF file made";
+}
+
+// --- the screen ---------------------------------------------------------------
+
+// The envelope editor's pop-over of the budget view, on a screen that shows
+// no translucency (a plain X11 window manager without compositing): the
+// window is cut to its outline and arrow, so nothing outside them is part
+// of it (what would show black), and what is part of it is drawn opaque.
+TEST(WalkScreenTest, APopOverOnAScreenWithoutTranslucencyIsCutToItsOutlineAndArrow)
+{
+    QVTMWindowTranslucency::setAvailableOverride(false);
+    Walk walk(QStringLiteral("popover-shaped"));
+    const QString package = documentAt("Budget");
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject made = makeMonthlyBudget(package, QStringLiteral("Plan"), {{"Groceries", true, "400"}, {"Salary", false, "3000"}});
+    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool());
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Budget"));
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Plan")));
+    QVTBudgetViewController *view = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (view = qobject_cast<QVTBudgetViewController *>(shownChild(window, QStringLiteral("QVTBudgetView")))) != nullptr; }, 60000));
+    QTableWidget *table = view->tableView(QVTBudgetViewSession::Grid::Expense);
+    QTableWidgetItem *groceries = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (int row = 0; row < table->rowCount() && !groceries; ++row)
+            if (table->item(row, 0) && table->item(row, 0)->text() == QStringLiteral("Groceries"))
+                groceries = table->item(row, 0);
+        return groceries != nullptr;
+    }));
+    const QPoint at = table->visualItemRect(groceries).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitFor([&] { return view->openEditor() && view->openEditor()->window() && view->openEditor()->window()->isVisible(); }, 5000))
+        << "the double click opens the envelope's editor";
+    QVTMPopupWindow *popup = view->openEditor()->window();
+    ASSERT_TRUE(waitFor([&] { return !popup->isAnimating(); }, 5000));
+    pause(100);
+    walk.shot(QStringLiteral("editor"), popup);
+
+    ASSERT_TRUE(popup->isShaped());
+    EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground)) << "no see-through pixels to show black";
+    const QRegion mask = popup->mask();
+    ASSERT_FALSE(mask.isEmpty()) << "the window is cut to a shape";
+    const QPainterPath outline = popup->backgroundPath();
+    const QImage drawn = popup->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect content = popup->viewFrame().toAlignedRect();
+    const auto inside = [&](int x, int y) { return outline.contains(QPointF(x + 0.5, y + 0.5)); };
+    int outsideShown = 0, insideCut = 0, blackShown = 0;
+    for (int y = 0; y < popup->height(); ++y) {
+        for (int x = 0; x < popup->width(); ++x) {
+            const bool in = inside(x, y);
+            // The outline's own pixels go either way.
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx)
+                    edge = inside(x + dx, y + dy) != in;
+            const bool shown = mask.contains(QPoint(x, y));
+            if (!edge && shown && !in)
+                ++outsideShown;
+            if (!edge && !shown && in)
+                ++insideCut;
+            // Between the content and the outline, and in the arrow: the fill and border, never black.
+            if (shown && !content.contains(x, y) && x < drawn.width() && y < drawn.height()
+                && (drawn.pixel(x, y) & 0xffffff) == 0)
+                ++blackShown;
+        }
+    }
+    EXPECT_EQ(outsideShown, 0) << "pixels outside the outline (its corners, beside its arrow) are part of the window";
+    EXPECT_EQ(insideCut, 0) << "pixels of the outline are cut away";
+    EXPECT_EQ(blackShown, 0) << "black pixels in the outline's margin or arrow";
+    for (const QPoint corner : {QPoint(0, 0), QPoint(popup->width() - 1, 0), QPoint(0, popup->height() - 1),
+                                QPoint(popup->width() - 1, popup->height() - 1)})
+        EXPECT_FALSE(mask.contains(corner)) << "a rounded corner's outside at " << corner.x() << "," << corner.y();
+    EXPECT_TRUE(mask.contains(content.center())) << "the content is shown";
+    QVTMWindowTranslucency::setAvailableOverride(std::nullopt);
+}
+
+// The frame a person gave the window on a large screen.
+const QRect kLargeScreenFrame(300, 250, 1200, 700);
+
+// The window's frame and the screen's free area, as a failure names them.
+std::string frameOnScreen(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect area = window->screen()->availableGeometry();
+    return QStringLiteral("%1 frame %2,%3 %4x%5 on %6x%7")
+        .arg(window->windowTitle())
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(area.width()).arg(area.height())
+        .toStdString();
+}
+
+// Whole on its screen, with room for the title bar and border the window
+// manager puts around it.
+bool wholeOnScreen(const QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    return area.contains(window->frameGeometry()) && area.contains(window->geometry().marginsAdded(QVTScreenFit::frameMargins(window)));
+}
+
+// First life, on a 1600×1000 screen: the window made large and low, then Ctrl+Q.
+TEST(WalkScreenTest, DISABLED_LargeScreenFirstLife)
+{
+    Walk walk(QStringLiteral("screen-large-first"));
+    walk.start({documentAt("Travel")});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Travel"));
+    ASSERT_TRUE(window);
+    window->setGeometry(kLargeScreenFrame);
+    pause(100);
+    ASSERT_EQ(window->geometry(), kLargeScreenFrame);
+    quitByKeys(walk, window);
+}
+
+// Second life, on a 1280×800 screen: the document's window opens whole on
+// it, so does a content opened in a window of its own over it, and the
+// new-account assistant opens over the window.
+TEST(WalkScreenTest, DISABLED_SmallScreenSecondLife)
+{
+    Walk walk(QStringLiteral("screen-small-second"));
+    walk.start();
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Travel"));
+    ASSERT_TRUE(window);
+    pause(400);
+    walk.shot(QStringLiteral("restored"), window);
+    EXPECT_TRUE(wholeOnScreen(window)) << frameOnScreen(window);
+    EXPECT_EQ(window->size(), kLargeScreenFrame.size()) << "it fits, so it keeps its size";
+
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Accounts/Open in New Window")));
+    QWidget *child = waitForWindow(QStringLiteral("#QVTChildAccountWindow"));
+    ASSERT_TRUE(child);
+    pause(400);
+    walk.shot(QStringLiteral("child"), child);
+    EXPECT_TRUE(wholeOnScreen(child)) << frameOnScreen(child);
+    EXPECT_TRUE(window->frameGeometry().contains(child->geometry().center())) << "over the window it came from";
+    closeAsCancelled(child);
+
+    window->activateWindow();
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")));
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(assistant);
+    pause(400);
+    walk.shot(QStringLiteral("assistant"), assistant);
+    EXPECT_TRUE(wholeOnScreen(assistant)) << frameOnScreen(assistant);
+    EXPECT_TRUE(window->frameGeometry().contains(assistant->frameGeometry().center()))
+        << "over the window it belongs to: " << frameOnScreen(assistant) << ", " << frameOnScreen(window);
+    ASSERT_TRUE(clickButton(assistant, QStringLiteral("#cancelButton")));
+}
+
+TEST(WalkScreenTest, AWindowFromALargerScreenAndTheWindowsOverItOpenWholeOnA1280x800Screen)
+{
+    ASSERT_TRUE(copyPackage(knownStatePackage(), documentAt("Travel")));
+    runFirstLife("DISABLED_LargeScreenFirstLife", false, screenOf(1600, 1000), "WalkScreenTest");
+    runFirstLife("DISABLED_SmallScreenSecondLife", false, screenOf(kSmallScreenWidth, kSmallScreenHeight), "WalkScreenTest");
 }

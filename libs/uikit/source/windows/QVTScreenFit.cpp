@@ -1,5 +1,8 @@
 #include "QVTScreenFit.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -10,14 +13,119 @@
 
 namespace QVTScreenFit {
 
+namespace {
+
+QMargins knownFrameMargins(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QScreen *screenOf(const QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(window->geometry().center()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+void keepWhole(QWidget *window, bool placedByUs)
+{
+    QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameMargins(window);
+    const QRect inner = window->geometry();
+    if (area.contains(inner.marginsAdded(frame)))
+        return;
+    const QRect room = area.marginsRemoved(frame);
+    const QSize size = inner.size().boundedTo(room.size()).expandedTo(window->minimumSize());
+    if (!placedByUs) {
+        if (size != inner.size())
+            window->resize(size);
+        return;
+    }
+    QRect placed(inner.topLeft(), size);
+    placed.moveLeft(std::max(std::min(placed.left(), room.right() - size.width() + 1), room.left()));
+    placed.moveTop(std::max(std::min(placed.top(), room.bottom() - size.height() + 1), room.top()));
+    window->setGeometry(placed);
+}
+
+// Keeps a window whole again when it shows, and while the window manager
+// puts its frame around it (it moves the window as it does).
+class WholeOnceShown : public QObject
+{
+public:
+    WholeOnceShown(QWidget *window, bool placedByUs) : QObject(window), m_window(window), m_placedByUs(placedByUs)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show && !m_shownAt.isValid()) {
+            m_shownAt.start();
+            QTimer::singleShot(0, this, [this] { recheck(); });
+            // The frame's extent may come a moment after the first picture.
+            QTimer::singleShot(kSettleMs, this, [this] { recheck(); });
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_shownAt.isValid()) {
+            QTimer::singleShot(0, this, [this] { recheck(); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kSettleMs = 300;
+
+    void recheck()
+    {
+        if (m_window && m_window->isVisible())
+            keepWhole(m_window, m_placedByUs || m_window->testAttribute(Qt::WA_Moved));
+        if (m_shownAt.isValid() && m_shownAt.elapsed() >= kSettleMs)
+            deleteLater(); // settled: where the person puts it from now on is theirs
+    }
+
+    QPointer<QWidget> m_window;
+    bool m_placedByUs;
+    QElapsedTimer m_shownAt;
+};
+
+} // namespace
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QMargins own = knownFrameMargins(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint)
+            && other->windowType() == Qt::Window) {
+            const QMargins theirs = knownFrameMargins(other);
+            if (!theirs.isNull())
+                return theirs;
+        }
+    }
+    return QMargins(8, 40, 8, 8); // a usual title bar and border until the real one is known
+}
+
+void keepWholeOnScreen(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool placedByUs = window->testAttribute(Qt::WA_Moved);
+    keepWhole(window, placedByUs);
+    if (!window->findChild<WholeOnceShown *>(QString(), Qt::FindDirectChildrenOnly))
+        new WholeOnceShown(window, placedByUs);
+}
+
 void fitInside(QWidget *window, const QRect &area, QSize wanted)
 {
-    const QRect frameRect = window->frameGeometry();
-    const QRect inner = window->geometry();
-    QMargins frame(inner.left() - frameRect.left(), inner.top() - frameRect.top(), frameRect.right() - inner.right(),
-                   frameRect.bottom() - inner.bottom());
-    if (frame.isNull())
-        frame = QMargins(8, 40, 8, 8); // a usual title bar and border until the real one is known
+    const QMargins frame = frameMargins(window);
     wanted = wanted.boundedTo(area.size().shrunkBy(frame));
     window->resize(wanted);
     QRect placed(QPoint(), wanted.grownBy(frame));

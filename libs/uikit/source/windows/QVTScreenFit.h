@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -19,5 +20,18 @@ void fitInside(QWidget *window, const QRect &area, QSize wanted);
 // The same at the window's present size on `screen` (the primary screen
 // when none is given), and once more when it shows with its real frame.
 void placeOnScreen(QWidget *window, QScreen *screen = nullptr);
+
+// The frame the window manager puts around the window: the real one once
+// known, else that of another shown window of the application (the same
+// manager draws them alike), else a usual title bar and border.
+QMargins frameMargins(const QWidget *window);
+
+// Keeps the window whole in the free area of its screen (the one holding
+// its centre, else the primary), frame included: a window placed by the
+// program (a stored frame, one over its owner) is moved in and made smaller
+// only when it cannot fit; one left to the window manager is only made
+// small enough. Once the window shows with its real frame it is kept whole
+// once more.
+void keepWholeOnScreen(QWidget *window);
 
 } // namespace QVTScreenFit
