@@ -424,3 +424,99 @@ TEST(WalkScreenTest, AWindowFromALargerScreenAndTheWindowsOverItOpenWholeOnA1280
     runFirstLife("DISABLED_LargeScreenFirstLife", false, screenOf(1600, 1000), "WalkScreenTest");
     runFirstLife("DISABLED_SmallScreenSecondLife", false, screenOf(kSmallScreenWidth, kSmallScreenHeight), "WalkScreenTest");
 }
+
+namespace walkstart {
+
+// The widgets Tab reaches in `window`, in the order Tab goes, one round
+// from the one with the keys.
+QList<QWidget *> tabRound(QWidget *window)
+{
+    QList<QWidget *> round;
+    for (int tab = 0; tab < 40; ++tab) {
+        QWidget *at = window->focusWidget();
+        if (!at || round.contains(at))
+            break;
+        round.append(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+        pause(20);
+    }
+    return round;
+}
+
+// The same widgets as they stand on the screen: row by row from the top,
+// left to right in a row.
+QList<QWidget *> inScreenOrder(QList<QWidget *> widgets)
+{
+    const auto centre = [](const QWidget *w) { return w->mapToGlobal(w->rect().center()); };
+    std::stable_sort(widgets.begin(), widgets.end(), [&](const QWidget *a, const QWidget *b) {
+        const QRect ra(a->mapToGlobal(QPoint()), a->size());
+        const QRect rb(b->mapToGlobal(QPoint()), b->size());
+        const bool sameRow = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+        return sameRow ? centre(a).x() < centre(b).x() : centre(a).y() < centre(b).y();
+    });
+    return widgets;
+}
+
+QStringList names(const QList<QWidget *> &widgets)
+{
+    QStringList named;
+    for (const QWidget *each : widgets) {
+        const auto *button = qobject_cast<const QAbstractButton *>(each);
+        named.append(button ? button->text() : each->objectName().isEmpty() ? QString::fromLatin1(each->metaObject()->className()) : each->objectName());
+    }
+    return named;
+}
+
+// The round rotated to begin where the screen's order begins.
+QList<QWidget *> fromFirst(QList<QWidget *> round, QWidget *first)
+{
+    const qsizetype at = round.indexOf(first);
+    if (at > 0)
+        round = round.mid(at) + round.mid(0, at);
+    return round;
+}
+
+} // namespace walkstart
+
+// The new-account assistant's institutions step: Tab goes through its
+// fields and buttons in the order they stand on the screen, the button bar
+// left to right.
+TEST(WalkScreenTest, TabFollowsTheScreenOnTheInstitutionsStep)
+{
+    Walk walk(QStringLiteral("institutions-tab"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), documentAt("Tabs")));
+    walk.start({documentAt("Tabs")});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Tabs"));
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    waitFor([&] { return QApplication::activeWindow() == window; }, 2000);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")));
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(assistant);
+    waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000);
+    QWidget *name = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (name = shownChild(assistant, QStringLiteral("accountName"))) != nullptr; }));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Tab Savings"));
+    pressKey(Qt::Key_Return, Qt::NoModifier, 300);
+    QWidget *notAtFI = nullptr;
+    const bool reached = waitFor([&] { return (notAtFI = shownChild(assistant, QStringLiteral("notAtFIButton"))) != nullptr; });
+    walk.shot(QStringLiteral("after-name"), assistant);
+    ASSERT_TRUE(reached) << "Return in the name field goes on to the institutions";
+    pause(200);
+    walk.shot(QStringLiteral("institutions"), assistant);
+
+    QList<QWidget *> reachable;
+    for (QWidget *each : assistant->findChildren<QWidget *>())
+        if (each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus) && !each->focusProxy()
+            && each->window() == assistant)
+            reachable.append(each);
+    const QList<QWidget *> screen = inScreenOrder(reachable);
+    ASSERT_GE(screen.size(), 4) << names(screen).join(QStringLiteral(", ")).toStdString();
+    screen.first()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> round = fromFirst(tabRound(assistant), screen.first());
+    EXPECT_EQ(names(round).join(QStringLiteral(", ")).toStdString(), names(screen).join(QStringLiteral(", ")).toStdString())
+        << "Tab goes as the first, the screen's order is the second";
+    ASSERT_TRUE(clickButton(assistant, QStringLiteral("#cancelButton")));
+}
