@@ -520,3 +520,108 @@ TEST(WalkScreenTest, TabFollowsTheScreenOnTheInstitutionsStep)
         << "Tab goes as the first, the screen's order is the second";
     ASSERT_TRUE(clickButton(assistant, QStringLiteral("#cancelButton")));
 }
+
+namespace walkstart {
+
+// A document of an earlier version, with a savings account without a
+// currency, which the upgrade gives one and says so.
+bool writeOlderDocument(const QString &path)
+{
+    const auto object = [](const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const char *ref = nullptr) {
+        QJsonObject made{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}};
+        if (!to.isEmpty())
+            made.insert(QStringLiteral("to"), to);
+        if (ref)
+            made.insert(QStringLiteral("ref"), QString::fromLatin1(ref));
+        return made;
+    };
+    const QJsonArray objects{
+        object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, "usd"),
+        object("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}}, "chk"),
+        object("PrimaryAccount", {{"name", "Savings"}, {"fullName", "Savings"}, {"type", 1}})};
+    const QJsonObject written = askProbe(QJsonObject{{QStringLiteral("op"), QStringLiteral("legacy.writeStore")},
+                                                     {QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}});
+    return written.value(QStringLiteral("ok")).toBool();
+}
+
+// Tabs from the focus until `button` has it; false when the round never reaches it.
+bool tabToButton(QWidget *window, QAbstractButton *button)
+{
+    for (int tab = 0; tab < 20; ++tab) {
+        if (window->focusWidget() == button)
+            return true;
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
+        pause(20);
+    }
+    return window->focusWidget() == button;
+}
+
+} // namespace walkstart
+
+// The upgrade's changes window: Tab reaches each of its buttons, and Space
+// presses the one with the keys (Explain shows the explanation, Save… the
+// save panel, OK closes the window).
+TEST(WalkScreenTest, TheUpgradesChangesWindowIsWorkedByTabAndSpace)
+{
+    const QString older = QDir(homePath()).filePath(QStringLiteral("Documents/Older.mirvo"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(older).path()));
+    ASSERT_TRUE(writeOlderDocument(older));
+    Walk walk(QStringLiteral("upgrade-keys"));
+    walk.start({older});
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant) << "an older document starts the new-document assistant";
+    {
+        const QString converted = documentAt("Upgraded");
+        WindowWatch save(QStringLiteral("Save New Document"),
+                         [&converted](QWidget *dialog) { typePathAndReturn(qobject_cast<QFileDialog *>(dialog), converted); });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    ASSERT_TRUE(waitFor([&assistant] {
+        for (QWidget *shown : visibleWindows())
+            if (QWidget *step = shownChild(shown, QStringLiteral("QVTNewDocumentFinishedView"))) {
+                assistant = step->window();
+                return true;
+            }
+        return false;
+    }, 60000)) << "the conversion ends at the finished step";
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#viewChangesButton")));
+    QWidget *warnings = waitForWindow(QStringLiteral("#QVTMigrationWarningsWindow"), 5000);
+    ASSERT_TRUE(warnings) << "View Changes shows the upgrade's window";
+    warnings->activateWindow();
+    waitFor([&] { return QApplication::activeWindow() == warnings; }, 2000);
+    pause(200);
+    walk.shot(QStringLiteral("changes"), warnings);
+    auto *explain = warnings->findChild<QAbstractButton *>(QStringLiteral("help"));
+    auto *saveButton = warnings->findChild<QAbstractButton *>(QStringLiteral("save"));
+    auto *ok = warnings->findChild<QAbstractButton *>(QStringLiteral("ok"));
+    ASSERT_TRUE(explain && saveButton && ok);
+    ASSERT_TRUE(warnings->focusWidget()) << "something in the window has the keys";
+    ASSERT_TRUE(tabToButton(warnings, explain)) << "Tab reaches Explain; the keys are at "
+                                                << describeWidget(warnings->focusWidget()) << ", round: "
+                                                << names(tabRound(warnings)).join(QStringLiteral(", ")).toStdString();
+    {
+        bool shown = false;
+        WindowWatch explanation(QStringLiteral("#explanation"), [&](QWidget *box) {
+            shown = true;
+            closeAsCancelled(box);
+        });
+        QTest::keyClick(explain, Qt::Key_Space);
+        EXPECT_TRUE(waitFor([&] { return shown; }, 3000)) << "Space on Explain shows the explanation";
+    }
+    pause(200);
+    ASSERT_TRUE(tabToButton(warnings, saveButton)) << "Tab reaches Save…";
+    {
+        bool shown = false;
+        WindowWatch panel(QStringLiteral("#QFileDialog"), [&](QWidget *dialog) {
+            shown = true;
+            closeAsCancelled(dialog);
+        });
+        QTest::keyClick(saveButton, Qt::Key_Space);
+        EXPECT_TRUE(waitFor([&] { return shown; }, 3000)) << "Space on Save… opens the save panel";
+    }
+    pause(200);
+    ASSERT_TRUE(tabToButton(warnings, ok)) << "Tab reaches OK";
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return !warnings->isVisible(); }, 3000)) << "Space on OK closes the window";
+}
