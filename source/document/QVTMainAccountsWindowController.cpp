@@ -351,9 +351,6 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
         m_auxiliaryViewVisible = stored->showAuxiliaryView();
     }
     window->layout()->activate();
-    // A frame kept from a larger screen, or a new window larger than this
-    // one, opens whole on the screen it is on.
-    QVTScreenFit::keepWholeOnScreen(window);
     applyAuxiliaryViewVisible(m_auxiliaryViewVisible);
     reloadSourceList();
     if (!m_currentViewController)
@@ -365,6 +362,9 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     const QWidget *keys = window->focusWidget();
     if (QTreeView *list = sourceList(); list && !(keys && m_mainView->isAncestorOf(keys)))
         list->setFocus(Qt::OtherFocusReason);
+    // A frame kept from a larger screen, or a new window larger than this
+    // one, opens whole on the screen it is on.
+    QVTScreenFit::keepWholeOnScreen(window);
     m_loading = false;
     return window;
 }

@@ -30,7 +30,7 @@ QScreen *screenOf(const QWidget *window)
     return QGuiApplication::primaryScreen();
 }
 
-void keepWhole(QWidget *window, bool placedByUs)
+void keepWhole(QWidget *window)
 {
     QScreen *screen = screenOf(window);
     if (!screen)
@@ -41,12 +41,8 @@ void keepWhole(QWidget *window, bool placedByUs)
     if (area.contains(inner.marginsAdded(frame)))
         return;
     const QRect room = area.marginsRemoved(frame);
-    const QSize size = inner.size().boundedTo(room.size()).expandedTo(window->minimumSize());
-    if (!placedByUs) {
-        if (size != inner.size())
-            window->resize(size);
-        return;
-    }
+    // Never below the least size it takes: Qt keeps that.
+    const QSize size = inner.size().boundedTo(room.size()).expandedTo(window->minimumSizeHint().boundedTo(inner.size()));
     QRect placed(inner.topLeft(), size);
     placed.moveLeft(std::max(std::min(placed.left(), room.right() - size.width() + 1), room.left()));
     placed.moveTop(std::max(std::min(placed.top(), room.bottom() - size.height() + 1), room.top()));
@@ -58,7 +54,7 @@ void keepWhole(QWidget *window, bool placedByUs)
 class WholeOnceShown : public QObject
 {
 public:
-    WholeOnceShown(QWidget *window, bool placedByUs) : QObject(window), m_window(window), m_placedByUs(placedByUs)
+    explicit WholeOnceShown(QWidget *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
     }
@@ -72,7 +68,10 @@ protected:
             m_shownAt.start();
             QTimer::singleShot(0, this, [this] { recheck(); });
             // The frame's extent may come a moment after the first picture.
-            QTimer::singleShot(kSettleMs, this, [this] { recheck(); });
+            QTimer::singleShot(kSettleMs, this, [this] {
+                recheck();
+                deleteLater(); // settled: where the person puts it from now on is theirs
+            });
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_shownAt.isValid()) {
             QTimer::singleShot(0, this, [this] { recheck(); });
         }
@@ -85,13 +84,10 @@ private:
     void recheck()
     {
         if (m_window && m_window->isVisible())
-            keepWhole(m_window, m_placedByUs || m_window->testAttribute(Qt::WA_Moved));
-        if (m_shownAt.isValid() && m_shownAt.elapsed() >= kSettleMs)
-            deleteLater(); // settled: where the person puts it from now on is theirs
+            keepWhole(m_window);
     }
 
     QPointer<QWidget> m_window;
-    bool m_placedByUs;
     QElapsedTimer m_shownAt;
 };
 
@@ -115,12 +111,12 @@ QMargins frameMargins(const QWidget *window)
 
 void keepWholeOnScreen(QWidget *window)
 {
-    if (!window)
+    // Where the window manager places a window, it keeps it on the screen.
+    if (!window || !window->testAttribute(Qt::WA_Moved))
         return;
-    const bool placedByUs = window->testAttribute(Qt::WA_Moved);
-    keepWhole(window, placedByUs);
+    keepWhole(window);
     if (!window->findChild<WholeOnceShown *>(QString(), Qt::FindDirectChildrenOnly))
-        new WholeOnceShown(window, placedByUs);
+        new WholeOnceShown(window);
 }
 
 void fitInside(QWidget *window, const QRect &area, QSize wanted)

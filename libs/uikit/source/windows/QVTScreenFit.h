@@ -26,12 +26,11 @@ void placeOnScreen(QWidget *window, QScreen *screen = nullptr);
 // manager draws them alike), else a usual title bar and border.
 QMargins frameMargins(const QWidget *window);
 
-// Keeps the window whole in the free area of its screen (the one holding
-// its centre, else the primary), frame included: a window placed by the
-// program (a stored frame, one over its owner) is moved in and made smaller
-// only when it cannot fit; one left to the window manager is only made
-// small enough. Once the window shows with its real frame it is kept whole
-// once more.
+// Keeps a window the program placed (a stored frame, one over its owner)
+// whole in the free area of its screen (the one holding its centre, else
+// the primary), frame included: moved in, and made smaller only when it
+// cannot fit; once it shows with its real frame, kept whole once more. A
+// window left to the window manager is left to it.
 void keepWholeOnScreen(QWidget *window);
 
 } // namespace QVTScreenFit
