@@ -136,8 +136,8 @@ TEST(MainWindowTest, TheWindowTakesItsStoredFrameDividerAndPaneAndKeepsThemOnClo
 
     // A frame whole on the screen (800×600 off screen), title bar and border
     // included: it comes back as it was.
-    window->setGeometry(8, 50, 780, 540);
-    controller->splitView()->setSizes({300, 480});
+    window->setGeometry(8, 40, 776, 500);
+    controller->splitView()->setSizes({300, 476});
     emit controller->splitView()->splitterMoved(300, 1);
     controller->setAuxiliaryViewVisible(false);
     QTest::qWait(20);
@@ -149,7 +149,7 @@ TEST(MainWindowTest, TheWindowTakesItsStoredFrameDividerAndPaneAndKeepsThemOnClo
         CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
     ASSERT_TRUE(reopened);
     auto *again = reopened->mainAccountsWindowController();
-    EXPECT_EQ(again->window()->geometry(), QRect(8, 50, 780, 540));
+    EXPECT_EQ(again->window()->geometry(), QRect(8, 40, 776, 500));
     EXPECT_EQ(again->splitView()->sizes().value(0), 300);
     EXPECT_FALSE(again->auxiliaryViewVisible());
 

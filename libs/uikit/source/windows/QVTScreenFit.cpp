@@ -37,15 +37,22 @@ void keepWhole(QWidget *window)
         return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameMargins(window);
+    // Until the window manager has framed the window, it may take the place
+    // asked for as the window's own or as its frame's (a manager of the
+    // second kind pushes the window down by its title bar): room for both.
+    const QPoint pushed = knownFrameMargins(window).isNull() ? QPoint(frame.left(), frame.top()) : QPoint();
     const QRect inner = window->geometry();
-    if (area.contains(inner.marginsAdded(frame)))
+    const auto whole = [&](const QRect &r) { return area.contains(r.marginsAdded(frame)); };
+    if (whole(inner) && whole(inner.translated(pushed)))
         return;
     const QRect room = area.marginsRemoved(frame);
     // Never below the least size it takes: Qt keeps that.
-    const QSize size = inner.size().boundedTo(room.size()).expandedTo(window->minimumSizeHint().boundedTo(inner.size()));
+    const QSize size = inner.size()
+                           .boundedTo(room.size() - QSize(pushed.x(), pushed.y()))
+                           .expandedTo(window->minimumSizeHint().boundedTo(inner.size()));
     QRect placed(inner.topLeft(), size);
-    placed.moveLeft(std::max(std::min(placed.left(), room.right() - size.width() + 1), room.left()));
-    placed.moveTop(std::max(std::min(placed.top(), room.bottom() - size.height() + 1), room.top()));
+    placed.moveLeft(std::max(std::min(placed.left(), room.right() - pushed.x() - size.width() + 1), room.left()));
+    placed.moveTop(std::max(std::min(placed.top(), room.bottom() - pushed.y() - size.height() + 1), room.top()));
     window->setGeometry(placed);
 }
 
@@ -54,8 +61,11 @@ void keepWhole(QWidget *window)
 class WholeOnceShown : public QObject
 {
 public:
+    static constexpr auto kName = "qvtKeptWholeOnceShown";
+
     explicit WholeOnceShown(QWidget *window) : QObject(window), m_window(window)
     {
+        setObjectName(QString::fromLatin1(kName));
         window->installEventFilter(this);
     }
 
@@ -115,7 +125,7 @@ void keepWholeOnScreen(QWidget *window)
     if (!window || !window->testAttribute(Qt::WA_Moved))
         return;
     keepWhole(window);
-    if (!window->findChild<WholeOnceShown *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window->findChild<QObject *>(QString::fromLatin1(WholeOnceShown::kName), Qt::FindDirectChildrenOnly))
         new WholeOnceShown(window);
 }
 
