@@ -41,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <tuple>
 
 using namespace walk;
 
@@ -379,6 +381,30 @@ TEST(WalkScreenTest, DISABLED_LargeScreenFirstLife)
     window->setGeometry(kLargeScreenFrame);
     pause(100);
     ASSERT_EQ(window->geometry(), kLargeScreenFrame);
+
+    // The windows a command sets up open over the window they belong to
+    // (not in the middle of the screen), whole on the screen.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    for (const auto &[command, title, centredAcross] :
+         {std::tuple{"Accounts/Tax Codes", "Tax Codes", true},
+          std::tuple{"Accounts/Set Up Check Printing…", "Check Printing Setup", false}}) {
+        window->activateWindow();
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8(command))) << command;
+        QWidget *opened = waitForWindow(QString::fromLatin1(title));
+        ASSERT_TRUE(opened) << command;
+        pause(300);
+        walk.shot(QStringLiteral("over-window"), opened);
+        const QPoint owner = window->frameGeometry().center();
+        const QPoint centre = opened->frameGeometry().center();
+        EXPECT_TRUE(wholeOnScreen(opened)) << frameOnScreen(opened);
+        EXPECT_LE(std::abs(centre.x() - owner.x()), 1) << title << " over its window: " << frameOnScreen(opened) << ", "
+                                                      << frameOnScreen(window);
+        // A window as tall as the screen stays on it rather than centred.
+        if (centredAcross)
+            EXPECT_LE(std::abs(centre.y() - owner.y()), 1) << title << ": " << frameOnScreen(opened);
+        closeAsCancelled(opened);
+        pause(200);
+    }
     quitByKeys(walk, window);
 }
 

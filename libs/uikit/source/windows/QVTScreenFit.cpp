@@ -129,29 +129,30 @@ void keepWholeOnScreen(QWidget *window)
         new WholeOnceShown(window);
 }
 
-void fitInside(QWidget *window, const QRect &area, QSize wanted)
+void fitInside(QWidget *window, const QRect &area, QSize wanted, const QWidget *over)
 {
     const QMargins frame = frameMargins(window);
     wanted = wanted.boundedTo(area.size().shrunkBy(frame));
     window->resize(wanted);
     QRect placed(QPoint(), wanted.grownBy(frame));
-    placed.moveCenter(area.center());
-    placed.moveTopLeft(QPoint(std::max(area.left(), placed.left()), std::max(area.top(), placed.top())));
-    window->move(placed.topLeft());
+    placed.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
+    placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() - placed.width() + 1)));
+    placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() - placed.height() + 1)));
+    window->move(placed.topLeft()); // a window's place is its frame's
 }
 
-void placeOnScreen(QWidget *window, QScreen *screen)
+void placeOnScreen(QWidget *window, QScreen *screen, const QWidget *over)
 {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!window || !screen)
         return;
-    fitInside(window, screen->availableGeometry(), window->size());
+    fitInside(window, screen->availableGeometry(), window->size(), over);
     // The frame the window manager adds is known only once the window
     // shows: fitted again then with the real frame.
-    QTimer::singleShot(0, window, [window, screen = QPointer<QScreen>(screen)] {
+    QTimer::singleShot(0, window, [window, screen = QPointer<QScreen>(screen), over = QPointer<const QWidget>(over)] {
         if (screen && window->isVisible() && !screen->availableGeometry().contains(window->frameGeometry()))
-            fitInside(window, screen->availableGeometry(), window->size());
+            fitInside(window, screen->availableGeometry(), window->size(), over);
     });
 }
 

@@ -14,12 +14,13 @@ namespace QVTScreenFit {
 
 // Resizes the window to `wanted`, bounded by `area` less the frame (a
 // usual title bar and border until the real one is known), and centres it
-// in `area`.
-void fitInside(QWidget *window, const QRect &area, QSize wanted);
+// over `over` (the window it belongs to) when that is shown, else in
+// `area`; whole inside `area` either way.
+void fitInside(QWidget *window, const QRect &area, QSize wanted, const QWidget *over = nullptr);
 
 // The same at the window's present size on `screen` (the primary screen
 // when none is given), and once more when it shows with its real frame.
-void placeOnScreen(QWidget *window, QScreen *screen = nullptr);
+void placeOnScreen(QWidget *window, QScreen *screen = nullptr, const QWidget *over = nullptr);
 
 // The frame the window manager puts around the window: the real one once
 // known, else that of another shown window of the application (the same
