@@ -133,7 +133,8 @@ private:
     // reopening, the session manager's close): the session is written after.
     bool m_holdingSession = false;
     bool m_passwordDeclined = false;
-    // The application is ending: nothing is opened, closed or recorded any more.
+    // A quit has closed every document: the session stands as it was
+    // recorded when the quit began.
     bool m_quitting = false;
     // -- ipc
     std::unique_ptr<QVTInterAppServices> m_interAppServices;
