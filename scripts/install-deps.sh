@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxcb1-dev # pop-ups ask the X11 display whether a compositing manager runs
   libplist-dev libicu-dev
   libmimalloc-dev # the allocator every program links
   libgtest-dev libgmock-dev libbenchmark-dev

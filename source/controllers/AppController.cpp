@@ -120,6 +120,8 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
 {
     connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentAdded, this,
             [this](AccountsDocument *document) {
+                // A document opened after a quit has ended the run starts another.
+                m_quitting = false;
                 connect(document, &AccountsDocument::passwordDeclined, this, [this] { m_passwordDeclined = true; });
                 documentsChanged();
             });
@@ -129,6 +131,8 @@ AppController::AppController() : m_router(new QVTActionRouter(this))
                     m_passwordDeclined = false; // others stay: nothing to offer
                 documentsChanged();
             });
+    connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentFileChanged, this,
+            [this] { documentsChanged(); });
     g_shared = this;
     // Sheets' Help buttons search the same help as the Help menu.
     QVTHelpSearch::setHandler([this](const QString &topic) { additionalMenuItemAction(topic); });
@@ -282,7 +286,7 @@ bool AppController::reopenSession()
 
 void AppController::documentsChanged()
 {
-    if (!m_terminating && !m_holdingSession)
+    if (!m_terminating && !m_holdingSession && !m_quitting)
         recordSession();
 }
 
@@ -410,7 +414,9 @@ void AppController::runOpenPanel()
 
 void AppController::terminate()
 {
-    if (m_terminating)
+    // Once every document has closed for the quit, the session stands as
+    // it was recorded when the quit began.
+    if (m_terminating || m_quitting)
         return;
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
     recordSession();
@@ -451,6 +457,7 @@ void AppController::documentsDidClose(bool allClosed, bool reissue)
 
 void AppController::quitApplication()
 {
+    m_quitting = true;
     emit willTerminate();
     QCoreApplication::quit();
 }
@@ -686,7 +693,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     QMenu *recent = file->addMenu(qvtLocalizedString(QStringLiteral("Open Recent")));
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { populateRecentMenu(recent); });
     file->addSeparator();
-    add(file, "Close", "performClose:", QKeySequence::Close);
+    // Every binding of the platform (Ctrl+W and Ctrl+F4), not only its first.
+    add(file, "Close", "performClose:")->setShortcuts(QKeySequence::Close);
     add(file, "Save", "saveDocument:", QKeySequence::Save);
     file->addSeparator();
     add(file, "Set Password…", "changePassword:");
@@ -702,7 +710,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     add(file, "Print…", "printDocument:", QKeySequence::Print)->setObjectName(QStringLiteral("printDocument"));
     add(file, "Export as PDF…", "exportDocumentAsPDF:")->setObjectName(QStringLiteral("exportDocumentAsPDF"));
     file->addSeparator();
-    add(file, "Quit", "terminate:", QKeySequence::Quit);
+    // Ctrl+Q also where the platform's key scheme binds no key to quitting.
+    QAction *quit = add(file, "Quit", "terminate:", QKeySequence::Quit);
+    if (quit->shortcuts().isEmpty())
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *edit = bar->addMenu(qvtLocalizedString(QStringLiteral("&Edit")));
     add(edit, "Undo", "undo:", QKeySequence::Undo);

@@ -73,7 +73,7 @@ public:
     // panel then offers another (and quits when cancelled).
     void lastDocumentClosed();
     void commitDataRequest(QSessionManager &manager);
-    bool isTerminating() const { return m_terminating; }
+    bool isTerminating() const { return m_terminating || m_quitting; }
 
     // The Help menu's extra items.
     QString serverHelpFileName() const { return QStringLiteral("QVTAdditionalHelpMenuItemsV1"); }
@@ -133,6 +133,9 @@ private:
     // reopening, the session manager's close): the session is written after.
     bool m_holdingSession = false;
     bool m_passwordDeclined = false;
+    // A quit has closed every document: the session stands as it was
+    // recorded when the quit began.
+    bool m_quitting = false;
     // -- ipc
     std::unique_ptr<QVTInterAppServices> m_interAppServices;
     mirvo::ObserverToken m_interAppObserver;

@@ -149,6 +149,7 @@ void AccountsDocument::setFileURL(const QString &path)
     if (moved) {
         for (QVTWindowController *controller : std::as_const(m_windowControllers))
             controller->synchronizeWindowTitleWithDocumentName();
+        emit fileURLChanged();
     }
 }
 

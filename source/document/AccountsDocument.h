@@ -235,6 +235,7 @@ signals:
     // The person cancelled the password sheet: the document closes.
     void passwordDeclined(AccountsDocument *document);
     void documentWillClose(AccountsDocument *document);
+    void fileURLChanged();
 
 private:
     // The main context's, while the store is open.

@@ -115,6 +115,10 @@ void CVLDocumentController::addDocument(AccountsDocument *document)
         return;
     m_documents.append(document);
     connect(document, &AccountsDocument::documentWillClose, this, &CVLDocumentController::removeDocument);
+    connect(document, &AccountsDocument::fileURLChanged, this, [this, document] {
+        if (m_documents.contains(document))
+            emit documentFileChanged(document);
+    });
     connect(document, &QObject::destroyed, this, [this, document] { m_documents.removeAll(document); });
     emit documentAdded(document);
 }
@@ -402,14 +406,15 @@ AccountsDocument *CVLDocumentController::openUntitledDocument(bool display, cons
     }
     document->setFileURL(path);
     document->finishOpening();
-    addDocument(document);
     if (assisted) {
-        // Only the package the assistant's choices make counts as a recent document.
+        // Only the package the assistant's choices make counts as a recent
+        // document, or as one to reopen: it is untitled before anyone hears of it.
         m_untitledPackages.insert(document, path);
         connect(document, &QObject::destroyed, this, [this, document] { m_untitledPackages.remove(document); });
-    } else {
-        noteNewRecentDocumentURL(path);
     }
+    addDocument(document);
+    if (!assisted)
+        noteNewRecentDocumentURL(path);
     if (display) {
         document->makeWindowControllers();
         document->showWindows();
@@ -441,7 +446,8 @@ void CVLDocumentController::newDocumentSetupDidEnd(AccountsDocument *document, b
         discardUntitledDocument(document);
         return;
     }
-    m_untitledPackages.remove(document); // kept: it is the document now
+    if (m_untitledPackages.remove(document) > 0) // kept: it is the document now
+        emit documentFileChanged(document);
     if (main) {
         // The set-up filled the document behind the window (an import on
         // a queue): the source list shows what it now holds.

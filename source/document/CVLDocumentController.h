@@ -117,6 +117,9 @@ public:
 signals:
     void documentAdded(AccountsDocument *document);
     void documentRemoved(AccountsDocument *document);
+    // An open document lives in another file now, or its set-up has ended
+    // and kept it.
+    void documentFileChanged(AccountsDocument *document);
 
 private:
     explicit CVLDocumentController(QObject *parent = nullptr);

@@ -37,6 +37,8 @@
 #include <QPdfWriter>
 #include <QScreen>
 #include <QStandardPaths>
+#include "windows/QVTScreenFit.h"
+
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,29 +57,6 @@
 using namespace mirvo;
 
 namespace {
-
-// A window placed over another one's content keeps its frame on the screen:
-// a window as wide as its least size may pass the screen's edge, and
-// goes back inside it (as small as it may become when the screen is smaller).
-void keepFrameOnScreen(QWidget *window)
-{
-    const QScreen *screen = window->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    if (area.contains(outer))
-        return;
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    const QRect room = area.marginsRemoved(frame);
-    const QSize size = inner.size().boundedTo(room.size()).expandedTo(window->minimumSize());
-    QRect placed(inner.topLeft(), size);
-    placed.moveLeft(std::max(std::min(placed.left(), room.right() - size.width() + 1), room.left()));
-    placed.moveTop(std::max(std::min(placed.top(), room.bottom() - size.height() + 1), room.top()));
-    window->setGeometry(placed);
-}
 
 QVTMainAccountsWindowController::WindowDecorator &windowDecorator()
 {
@@ -383,6 +362,9 @@ QWidget *QVTMainAccountsWindowController::loadWindow()
     const QWidget *keys = window->focusWidget();
     if (QTreeView *list = sourceList(); list && !(keys && m_mainView->isAncestorOf(keys)))
         list->setFocus(Qt::OtherFocusReason);
+    // A frame kept from a larger screen, or a new window larger than this
+    // one, opens whole on the screen it is on.
+    QVTScreenFit::keepWholeOnScreen(window);
     m_loading = false;
     return window;
 }
@@ -508,10 +490,11 @@ QVTMainAccountsWindowController::showChildAccountWindowForViewController(const Q
         QRect content(m_mainView->mapToGlobal(QPoint(0, 0)),
                       QSize(m_mainView->width(), m_mainView->height() + m_mainButtonBarView->height()));
         child->window()->setGeometry(content);
+        // Its frame too lies on the screen: the window manager's title bar
+        // goes around the content area, which may reach the screen's edge.
+        QVTScreenFit::keepWholeOnScreen(child->window());
     }
     child->showWindow();
-    if (made)
-        keepFrameOnScreen(child->window());
     return child;
 }
 

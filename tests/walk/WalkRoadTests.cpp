@@ -223,9 +223,11 @@ TEST(WalkRoadTest, FileOpenChoosesADocumentPackageAsOneItem)
 
 namespace {
 
-// The session road's documents and the frames their windows are given.
-const QRect kHouseholdFrame(40, 50, 900, 640);
-const QRect kSecondFrame(320, 180, 1000, 700);
+// The session road's documents and the frames their windows are given:
+// whole on the walk's 800×600 screen, title bar and border included, as a
+// window kept whole on its screen comes back exactly where it was.
+const QRect kHouseholdFrame(40, 50, 700, 480);
+const QRect kSecondFrame(120, 90, 640, 460);
 
 QString sessionDocument(const char *name)
 {

@@ -119,7 +119,10 @@ TEST_F(UserDefaultsTest, ValuesSurviveInTheFileAndReadBackTyped)
         defaults.setObject(QStringList(), QStringLiteral("No names"));
         ASSERT_TRUE(defaults.synchronize());
     }
-    UserDefaults reread(path());
+    // Read as the next start reads it: the process keeps what it wrote in
+    // memory for the same file name, so a copy is read afresh.
+    ASSERT_TRUE(QFile::copy(path(), path("next-start.ini")));
+    UserDefaults reread(path("next-start.ini"));
     EXPECT_TRUE(reread.boolForKey(QStringLiteral("WebDownloadLog")));
     EXPECT_EQ(reread.integerForKey(QStringLiteral("Big")), 1234567890123LL);
     EXPECT_DOUBLE_EQ(reread.doubleForKey(QStringLiteral("Ratio")), 0.125);
@@ -130,6 +133,33 @@ TEST_F(UserDefaultsTest, ValuesSurviveInTheFileAndReadBackTyped)
     EXPECT_EQ(reread.arrayForKey(QStringLiteral("Mixed")).size(), 3);
     EXPECT_TRUE(reread.arrayForKey(QStringLiteral("No names")).isEmpty());
     EXPECT_TRUE(reread.dictionaryForKey(QStringLiteral("Names")).isEmpty()) << "a list is no map";
+}
+
+// A list of one, as the settings file of an earlier build holds it (its
+// text form is a plain string), and one whose entry holds the file's list
+// separator, are lists of one at the next start.
+TEST_F(UserDefaultsTest, AListOfOneIsAListOfOneAtTheNextStart)
+{
+    {
+        QFile earlier(path("earlier.ini"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("[General]\nQVTRecentDocumentURLs=/home/a/Money.mirvo\n");
+    }
+    {
+        UserDefaults defaults(path());
+        defaults.setObject(QStringList{QStringLiteral("/home/a/Savings, joint.mirvo")}, QStringLiteral("One"));
+        defaults.setObject(QVariantList{QStringLiteral("/home/a/B.mirvo")}, QStringLiteral("One variant"));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    ASSERT_TRUE(QFile::copy(path(), path("next-start.ini")));
+    const UserDefaults reread(path("next-start.ini"));
+    EXPECT_EQ(reread.stringArrayForKey(QStringLiteral("One")), QStringList{QStringLiteral("/home/a/Savings, joint.mirvo")});
+    EXPECT_EQ(reread.arrayForKey(QStringLiteral("One")).size(), 1);
+    EXPECT_EQ(reread.stringArrayForKey(QStringLiteral("One variant")), QStringList{QStringLiteral("/home/a/B.mirvo")});
+    const UserDefaults earlier(path("earlier.ini"));
+    EXPECT_EQ(earlier.stringArrayForKey(QStringLiteral("QVTRecentDocumentURLs")),
+              QStringList{QStringLiteral("/home/a/Money.mirvo")});
+    EXPECT_TRUE(earlier.stringArrayForKey(QStringLiteral("Missing")).isEmpty());
 }
 
 TEST_F(UserDefaultsTest, ChangesAreAnnouncedGenerallyAndPerKey)

@@ -1,4 +1,5 @@
 #include "popup/QVTMPopupWindow.h"
+#include "popup/QVTMWindowTranslucency.h"
 
 #include "UiKitTestSupport.h"
 
@@ -520,6 +521,51 @@ TEST_F(PopupWindowTest, OpensWithAnAnimationAndRestoresEverything)
     EXPECT_TRUE(content->isVisible());
     EXPECT_EQ(popup.windowBackgroundColor(), QColor(230, 230, 230));
     saveScreenshot(&popup, QStringLiteral("popup-window"));
+}
+
+// On a screen without translucency the window is shaped: its mask is
+// exactly the opaque pixels it draws (the outline and arrow, without
+// smoothing), at every size and side, and it opens whole, at once.
+TEST_F(PopupWindowTest, OnAScreenWithoutTranslucencyItIsShapedToItsOutline)
+{
+    QVTMWindowTranslucency::setAvailableOverride(false);
+    for (const int side : {QVTMPositionRight, QVTMPositionLeft, QVTMPositionBottom, QVTMPositionTop, QVTMPositionRightBottom}) {
+        auto *content = makeContent();
+        QVTMPopupWindow popup(content, QPointF(300, 200), parent.get(), side);
+        popup.setBackgroundColor(QColor(40, 60, 200, 128));
+        ASSERT_TRUE(popup.isShaped());
+        EXPECT_FALSE(popup.testAttribute(Qt::WA_TranslucentBackground));
+        const QImage image = popup.backgroundImage();
+        const QRegion mask = popup.mask();
+        int mismatches = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = image.pixelColor(x, y).alpha();
+                EXPECT_TRUE(alpha == 0 || alpha == 255) << "a half-drawn pixel at " << x << "," << y;
+                mismatches += (alpha == 255) != mask.contains(QPoint(x, y));
+            }
+        EXPECT_EQ(mismatches, 0) << "side " << side;
+        EXPECT_FALSE(mask.contains(QPoint(0, 0))) << "outside the rounded corner";
+        EXPECT_EQ(image.pixelColor(110, 50).rgb(), QColor(40, 60, 200).rgb()) << "the fill drawn opaque";
+        QSignalSpy finished(&popup, &QVTMPopupWindow::animationFinished);
+        const QRect frame = popup.geometry();
+        popup.popup();
+        EXPECT_FALSE(popup.isAnimating()) << "no scale-in without see-through pixels";
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(popup.geometry(), frame);
+        EXPECT_TRUE(content->isVisible());
+        // A content that grows takes the shape with it.
+        content->resize(260, 140);
+        QCoreApplication::processEvents();
+        EXPECT_GE(popup.mask().boundingRect().width(), 262) << "side " << side;
+        EXPECT_GE(popup.mask().boundingRect().height(), 142) << "side " << side;
+    }
+    QVTMWindowTranslucency::setAvailableOverride(true);
+    QVTMPopupWindow translucent(makeContent(), QPointF(300, 200), parent.get(), QVTMPositionRight);
+    EXPECT_FALSE(translucent.isShaped());
+    EXPECT_TRUE(translucent.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(translucent.mask().isEmpty());
+    QVTMWindowTranslucency::setAvailableOverride(std::nullopt);
 }
 
 TEST_F(PopupWindowTest, HidingInterruptsTheAnimation)

@@ -134,8 +134,10 @@ TEST(MainWindowTest, TheWindowTakesItsStoredFrameDividerAndPaneAndKeepsThemOnClo
     QTest::qWait(30);
     saveScreenshot(window, QStringLiteral("document-window"));
 
-    window->setGeometry(30, 40, 1000, 700);
-    controller->splitView()->setSizes({300, 700});
+    // A frame whole on the screen (800×600 off screen), title bar and border
+    // included: it comes back as it was.
+    window->setGeometry(8, 40, 776, 500);
+    controller->splitView()->setSizes({300, 476});
     emit controller->splitView()->splitterMoved(300, 1);
     controller->setAuxiliaryViewVisible(false);
     QTest::qWait(20);
@@ -147,7 +149,7 @@ TEST(MainWindowTest, TheWindowTakesItsStoredFrameDividerAndPaneAndKeepsThemOnClo
         CVLDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(path, true, &error);
     ASSERT_TRUE(reopened);
     auto *again = reopened->mainAccountsWindowController();
-    EXPECT_EQ(again->window()->geometry(), QRect(30, 40, 1000, 700));
+    EXPECT_EQ(again->window()->geometry(), QRect(8, 40, 776, 500));
     EXPECT_EQ(again->splitView()->sizes().value(0), 300);
     EXPECT_FALSE(again->auxiliaryViewVisible());
 

@@ -215,8 +215,9 @@ double QVTCheckPrintingWindowController::zoom() const
     return m_scrollArea->scaleFactor();
 }
 
-void QVTCheckPrintingWindowController::placeInsideScreen(QScreen *screen)
+void QVTCheckPrintingWindowController::placeInsideScreen(QScreen *screen, const QWidget *over)
 {
+    m_over = over;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -242,7 +243,7 @@ void QVTCheckPrintingWindowController::placeInsideScreen(QScreen *screen)
 
 void QVTCheckPrintingWindowController::fitInside(const QRect &area, QSize wanted)
 {
-    QVTScreenFit::fitInside(this, area, wanted);
+    QVTScreenFit::fitInside(this, area, wanted, m_over);
 }
 
 void QVTCheckPrintingWindowController::rebuildCheckViews()
@@ -361,7 +362,7 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
     controller->refreshControls();
     if (!controller->isVisible()) {
         QWidget *owner = document->windowForSheet();
-        controller->placeInsideScreen(owner ? owner->screen() : nullptr);
+        controller->placeInsideScreen(owner ? owner->screen() : nullptr, owner ? owner->window() : nullptr);
     }
     controller->show();
     controller->raise();

@@ -51,8 +51,9 @@ public:
     double zoom() const;
     void setZoom(double scale);
     QVTCheckRulerScrollView *scrollView() const { return m_scrollArea; }
-    // Sizes the window for a sheet and places it inside the screen's free area.
-    void placeInsideScreen(QScreen *screen);
+    // Sizes the window for a sheet and places it over `over` (the window it
+    // belongs to), whole inside the screen's free area.
+    void placeInsideScreen(QScreen *screen, const QWidget *over = nullptr);
 
     // The document's commands.
     static void installInDocuments();
@@ -79,6 +80,8 @@ private:
 
     QVTCheckPrintingSetup m_setup;
     QVTCheckRulerScrollView *m_scrollArea = nullptr;
+    // The window it opens over.
+    QPointer<const QWidget> m_over;
     QVTMultiplePageCheckView *m_pageView = nullptr;
     QComboBox *m_style = nullptr;
     QDoubleSpinBox *m_height = nullptr;

@@ -72,7 +72,8 @@ void TaxItemsController::setVisible(bool visible)
     if (visible && !m_placed) {
         m_placed = true;
         const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-        QVTScreenFit::placeOnScreen(this, owner ? owner->screen() : screen());
+        // Over the window it belongs to, whole on that window's screen.
+        QVTScreenFit::placeOnScreen(this, owner ? owner->screen() : screen(), owner);
     }
     QWidget::setVisible(visible);
 }

@@ -10,9 +10,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QString localized(const char *english)
@@ -38,9 +41,54 @@ QVTMigrationWarningsWindowController::QVTMigrationWarningsWindowController(const
 {
 }
 
+namespace {
+
+// Tab goes from the list to the buttons as they stand on the screen (the
+// platform orders a button box), and round again; Space presses the button
+// with the keys.
+class ChangesWindow : public QDialog
+{
+public:
+    void setKeyViews(const QList<QWidget *> &views)
+    {
+        m_keyViews.clear();
+        for (QWidget *view : views) {
+            view->setFocusPolicy(Qt::StrongFocus);
+            m_keyViews.append(view);
+        }
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QList<QWidget *> round;
+        for (const QPointer<QWidget> &view : std::as_const(m_keyViews))
+            if (view && view->isVisible() && view->isEnabled())
+                round.append(view);
+        if (round.isEmpty())
+            return QDialog::focusNextPrevChild(next);
+        // Row by row, left to right: the list above, then the buttons.
+        std::stable_sort(round.begin(), round.end(), [this](const QWidget *a, const QWidget *b) {
+            const QPoint pa = a->mapTo(this, QPoint());
+            const QPoint pb = b->mapTo(this, QPoint());
+            return pa.y() + a->height() <= pb.y() || (pb.y() + b->height() > pa.y() && pa.x() < pb.x());
+        });
+        const qsizetype at = round.indexOf(focusWidget());
+        const qsizetype count = round.size();
+        const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+        round.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_keyViews;
+};
+
+} // namespace
+
 QWidget *QVTMigrationWarningsWindowController::loadWindow()
 {
-    auto *window = new QDialog;
+    auto *window = new ChangesWindow;
     window->setObjectName(windowNibName());
     window->setWindowTitle(localized("Document Upgrade"));
     window->setModal(false);
@@ -72,6 +120,7 @@ QWidget *QVTMigrationWarningsWindowController::loadWindow()
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
     layout->addWidget(buttons);
+    window->setKeyViews({m_list, help, saveButton, okButton});
     window->resize(560, 360);
     return window;
 }

@@ -5,6 +5,7 @@
 #include "primary/QVTAccountsPackage.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -93,7 +94,30 @@ QPushButton *QVTNewAccountAssistantViewController::makeButtonBar(bool withBack, 
     forward->setObjectName(QStringLiteral("continueButton"));
     forward->setDefault(true);
     m_buttonBarLayout->addWidget(forward);
+    bar->installEventFilter(this);
     return forward;
+}
+
+bool QVTNewAccountAssistantViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_buttonBarView && event->type() == QEvent::Show)
+        orderButtonBarTabs();
+    return QObject::eventFilter(watched, event);
+}
+
+void QVTNewAccountAssistantViewController::orderButtonBarTabs()
+{
+    if (!m_buttonBarLayout)
+        return;
+    QWidget *previous = nullptr;
+    for (int i = 0; i < m_buttonBarLayout->count(); ++i) {
+        QWidget *button = m_buttonBarLayout->itemAt(i)->widget();
+        if (!button || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void QVTNewAccountAssistantViewController::assistantWindowControllerWillLoadView(QVTAssistantWindowController &assistant)

@@ -100,8 +100,13 @@ protected:
                          const QVTNewAccountSetBalanceOptions &options = {});
     void showAlert(const QVTNewAccountAlert &alert, QVTNewAccountAlerts::Kind kind, const QString &buttonTitle = {});
     QWidget *window() const;
+    // Tab crosses the button bar as it stands, left to right, whatever
+    // buttons a step put into it after it was made.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void orderButtonBarTabs();
+
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_buttonBarView;
     QHBoxLayout *m_buttonBarLayout = nullptr;

@@ -234,6 +234,10 @@ QVariantList UserDefaults::arrayForKey(const QString &key) const
 
 QStringList UserDefaults::stringArrayForKey(const QString &key) const
 {
+    const QVariant value = objectForKey(key);
+    // A list of one written by an earlier build reads back as its text.
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty() ? QStringList() : QStringList{value.toString()};
     const QVariantList list = arrayForKey(key);
     QStringList strings;
     strings.reserve(list.size());
@@ -268,9 +272,16 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
+    // The settings file writes a list of one in its text form as a plain
+    // string, which reads back as no list at all after the next start: such
+    // a list is kept in its typed form.
+    QVariant stored = value;
+    if ((value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList)
+        && value.toList().size() == 1)
+        stored = QVariant(value.toList());
     {
         std::lock_guard lock(m_mutex);
-        m_settings->setValue(key, value);
+        m_settings->setValue(key, stored);
     }
     changed({key});
 }

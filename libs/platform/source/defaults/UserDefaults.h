@@ -63,6 +63,8 @@ public:
     QString stringForKey(const QString &key) const;
     // Empty unless the value is a list.
     QVariantList arrayForKey(const QString &key) const;
+    // A list of texts; a plain text is a list of one (the settings file's
+    // text form of one, as earlier builds wrote it).
     QStringList stringArrayForKey(const QString &key) const;
     // Empty unless the value is a map.
     QVariantMap dictionaryForKey(const QString &key) const;

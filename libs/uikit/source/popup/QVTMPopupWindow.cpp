@@ -1,6 +1,9 @@
 #include "popup/QVTMPopupWindow.h"
 
+#include "popup/QVTMWindowTranslucency.h"
+
 #include <QAction>
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,7 +55,7 @@ QVTMPopupWindow::~QVTMPopupWindow()
 void QVTMPopupWindow::setUp(QWidget *view, const QPointF &point, QWidget *window, int side, float distance,
                             bool resolve)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    chooseTranslucency();
     setWindowOpacity(1.0);
     m_fillColor = QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.75f);
     m_point = point;
@@ -108,6 +111,21 @@ void QVTMPopupWindow::watchParent(QWidget *window)
         m_watchedWindow->installEventFilter(this);
     if (m_watchedTopLevel && m_watchedTopLevel != m_watchedWindow)
         m_watchedTopLevel->installEventFilter(this);
+}
+
+void QVTMPopupWindow::chooseTranslucency()
+{
+    // The window system takes the choice when the window is made.
+    if (testAttribute(Qt::WA_WState_Created))
+        return;
+    const bool shaped = !QVTMWindowTranslucency::isAvailable();
+    setAttribute(Qt::WA_TranslucentBackground, !shaped);
+    if (shaped == m_shaped)
+        return;
+    m_shaped = shaped;
+    if (!m_shaped)
+        clearMask();
+    updateBackground();
 }
 
 QSizeF QVTMPopupWindow::contentSize() const
@@ -212,14 +230,22 @@ QPainterPath QVTMPopupWindow::backgroundPath() const
 
 void QVTMPopupWindow::updateBackground()
 {
-    const qreal ratio = devicePixelRatioF();
+    // A shaped window shows each of its pixels wholly or not at all: its
+    // outline is drawn opaque and without smoothing, one pixel to a point,
+    // so that the shape is exactly what is drawn.
+    const qreal ratio = m_shaped ? 1.0 : devicePixelRatioF();
     QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::Antialiasing, !m_shaped);
         const QPainterPath path = backgroundPath();
+        if (m_shaped) {
+            QColor solid = m_fillColor;
+            solid.setAlphaF(1.0f);
+            painter.fillPath(path, solid);
+        }
         const QBrush fill = m_fillImage.isNull() ? QBrush(m_fillColor) : QBrush(m_fillImage);
         painter.fillPath(path, fill);
         if (m_layout.borderWidth > 0) {
@@ -231,6 +257,8 @@ void QVTMPopupWindow::updateBackground()
         }
     }
     m_backgroundImage = image;
+    if (m_shaped && !image.isNull())
+        setMask(QBitmap::fromImage(image.createAlphaMask()));
     if (isVisible())
         update();
 }
@@ -481,6 +509,7 @@ void QVTMPopupWindow::popup()
     }
     if (isVisible())
         hide();
+    chooseTranslucency();
 
     // Whatever should have the focus once the window is open.
     m_savedFocus = m_view ? m_view->focusWidget() : nullptr;
@@ -491,6 +520,18 @@ void QVTMPopupWindow::popup()
                 break;
             }
         }
+    }
+
+    if (m_shaped) {
+        // A scaled picture needs see-through pixels around it: a screen
+        // without them shows the window at once, whole.
+        show();
+        raise();
+        activateWindow();
+        if (m_savedFocus)
+            m_savedFocus->setFocus(Qt::PopupFocusReason);
+        emit animationFinished();
+        return;
     }
 
     // One bitmap of the window as it will look, which the animation scales.

@@ -43,8 +43,12 @@ public:
     // Puts `view` in place of the current content and lays out again.
     void setContentView(QWidget *view);
 
-    // Shows the window in front, active, with the opening animation.
+    // Shows the window in front, active, with the opening animation (at
+    // once where the screen shows no translucency).
     void popup();
+    // True where the screen shows no translucency: the window is then cut
+    // to its outline and arrow (its mask) and drawn opaque.
+    bool isShaped() const { return m_shaped; }
     bool isAnimating() const { return m_animationStage != Stage::Idle; }
 
     void setPoint(const QPointF &point, int side, QWidget *parentWindow);
@@ -123,6 +127,9 @@ private:
     enum class Stage { Idle, Growing, Shrinking, Settling };
 
     void setUp(QWidget *view, const QPointF &point, QWidget *window, int side, float distance, bool resolve);
+    // Translucent where the screen shows it, else shaped; chosen anew
+    // until the window system has made the window.
+    void chooseTranslucency();
     QSizeF contentSize() const;
     QPointF screenPoint() const;
     QRectF screenArea() const;
@@ -160,6 +167,7 @@ private:
     QSizeF m_fixedContentSize;
     QRectF m_viewFrame;
     QImage m_backgroundImage;
+    bool m_shaped = false;
 
     // Where our own layout last put the window; any other move is the user's
     // and carries the point along.
