@@ -50,14 +50,6 @@ using namespace walk;
 
 namespace {
 
-QJsonObject request(const char *op, std::initializer_list<std::pair<QString, QJsonValue>> fields)
-{
-    QJsonObject made{{QStringLiteral("op"), QString::fromLatin1(op)}};
-    for (const auto &[key, value] : fields)
-        made.insert(key, value);
-    return made;
-}
-
 std::string shown(const QJsonValue &value)
 {
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
@@ -72,7 +64,7 @@ QJsonObject answerOf(const QJsonObject &request)
 QStringList savedClientIds(const QString &package)
 {
     QStringList ids;
-    const QJsonObject answer = answerOf(request("doc.attributes", {{QStringLiteral("path"), package}}));
+    const QJsonObject answer = answerOf(probeRequest("doc.attributes", {{QStringLiteral("path"), package}}));
     for (const QJsonValue &record : answer.value(QStringLiteral("records")).toArray())
         ids.append(record[QStringLiteral("uniqueID")].toString());
     return ids;
@@ -83,7 +75,7 @@ QStringList savedClientIds(const QString &package)
 QJsonObject savedReport(const QString &package, const QString &name)
 {
     const QList<QJsonObject> answers =
-        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request("doc.dump", {{QStringLiteral("path"), package}})});
+        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {probeRequest("doc.dump", {{QStringLiteral("path"), package}})});
     if (answers.isEmpty())
         return {};
     for (const QJsonValue &report : answers[0][QStringLiteral("result")][QStringLiteral("reports")].toArray())
@@ -92,36 +84,30 @@ QJsonObject savedReport(const QString &package, const QString &name)
     return {};
 }
 
+// The document at `package` as an earlier build left it: without its
+// attributes record.
+::testing::AssertionResult removeDocumentAttributes(const QString &package)
+{
+    auto earlier = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        earlier->addFeaturePackage(feature);
+    mirvo::Error error;
+    if (!earlier->readFromURL(package, std::nullopt, &error))
+        return ::testing::AssertionFailure() << error.localizedDescription().toStdString();
+    for (mirvo::ManagedObject *record : qvtAllDocumentAttributes(earlier.get()))
+        earlier->managedObjectContext()->deleteObject(record);
+    if (!earlier->save(&error))
+        return ::testing::AssertionFailure() << error.localizedDescription().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // The Edit menu's item that begins with `verb`, opened from the menu bar:
 // its title while it is enabled, else empty.
 QString editItem(QMainWindow *window, const QString &verb)
 {
-    QMenuBar *bar = window->menuBar();
-    QAction *edit = nullptr;
-    for (QAction *action : bar->actions())
-        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
-            edit = action;
-    if (!edit || !edit->menu())
-        return QStringLiteral("<no Edit menu>");
     window->activateWindow();
     pause(50);
-    QMenu *menu = edit->menu();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
-    if (!waitFor([&] { return menu->isVisible(); }, 2000))
-        return QStringLiteral("<Edit menu not shown>");
-    QString title;
-    for (QAction *action : menu->actions()) {
-        const QString text = action->text().remove(QLatin1Char('&'));
-        if (text.startsWith(verb)) {
-            title = action->isEnabled() ? text : QString();
-            break;
-        }
-    }
-    QTest::keyClick(menu, Qt::Key_Escape);
-    waitFor([&] { return !menu->isVisible(); }, 2000);
-    window->activateWindow();
-    pause(50);
-    return title;
+    return editMenuItem(window, verb);
 }
 
 // Checking's third row deleted with the register's "−", the warning answered.
@@ -320,7 +306,7 @@ TEST(WalkAssistantsTest, AFirstInvestmentAccountGetsThePortfolioReportANewDocume
 
     // The new-document road's report, from a file of the same kind of account.
     const QString byRun = QDir(homePath()).filePath(QStringLiteral("ByRun.mirvo"));
-    const QJsonObject run = askProbe(request("newdoc.run", {{QStringLiteral("option"), 5},
+    const QJsonObject run = askProbe(probeRequest("newdoc.run", {{QStringLiteral("option"), 5},
                                                             {QStringLiteral("sources"), QJsonArray{brokerQif()}},
                                                             {QStringLiteral("savePath"), byRun},
                                                             {QStringLiteral("currency"), QStringLiteral("USD")},
@@ -332,14 +318,14 @@ TEST(WalkAssistantsTest, AFirstInvestmentAccountGetsThePortfolioReportANewDocume
 
     const QJsonObject made = savedReport(saved, QStringLiteral("Portfolio"));
     EXPECT_EQ(made, expected) << "New Account…: " << shown(made) << "\nthe new document: " << shown(expected);
-    const QJsonObject reports = answerOf(request("doc.reports", {{QStringLiteral("path"), saved}}));
+    const QJsonObject reports = answerOf(probeRequest("doc.reports", {{QStringLiteral("path"), saved}}));
     QString portfolio;
     for (const QJsonValue &each : reports.value(QStringLiteral("reports")).toArray())
         if (each[QStringLiteral("name")].toString() == QStringLiteral("Portfolio"))
             portfolio = each[QStringLiteral("uniqueID")].toString();
     ASSERT_FALSE(portfolio.isEmpty()) << shown(reports);
     const QJsonObject described =
-        answerOf(request("doc.report", {{QStringLiteral("path"), saved}, {QStringLiteral("report"), portfolio}}));
+        answerOf(probeRequest("doc.report", {{QStringLiteral("path"), saved}, {QStringLiteral("report"), portfolio}}));
     EXPECT_EQ(described.value(QStringLiteral("semanticDateOption")).toInt(), 10) << "the last 12 months";
 
     // A 401K account after it: still one portfolio report.
@@ -349,7 +335,7 @@ TEST(WalkAssistantsTest, AFirstInvestmentAccountGetsThePortfolioReportANewDocume
     ASSERT_TRUE(waitFor([&] { return !assistant->isVisible(); }, 5000));
     pause(300);
     const QList<QJsonObject> dump =
-        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request("doc.dump", {{QStringLiteral("path"), saved}})});
+        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {probeRequest("doc.dump", {{QStringLiteral("path"), saved}})});
     ASSERT_EQ(dump.size(), 1);
     int portfolios = 0;
     for (const QJsonValue &report : dump[0][QStringLiteral("result")][QStringLiteral("reports")].toArray())
@@ -366,17 +352,8 @@ TEST(WalkAssistantsTest, TheClientIdIsMadeOnceOnDiskAndIsNoStepOfUndo)
     Walk walk(QStringLiteral("assistants-client-id"));
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
-    {
-        // As an earlier build left it: no attributes record.
-        auto earlier = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            earlier->addFeaturePackage(feature);
-        mirvo::Error error;
-        ASSERT_TRUE(earlier->readFromURL(package, std::nullopt, &error)) << error.localizedDescription().toStdString();
-        for (mirvo::ManagedObject *record : qvtAllDocumentAttributes(earlier.get()))
-            earlier->managedObjectContext()->deleteObject(record);
-        ASSERT_TRUE(earlier->save(&error)) << error.localizedDescription().toStdString();
-    }
+    // As an earlier build left it: no attributes record.
+    ASSERT_TRUE(removeDocumentAttributes(package));
     ASSERT_TRUE(savedClientIds(package).isEmpty());
 
     walk.start({package});
@@ -420,7 +397,7 @@ TEST(WalkAssistantsTest, TheClientIdIsMadeOnceOnDiskAndIsNoStepOfUndo)
     EXPECT_EQ(savedClientIds(package), QStringList{id}) << "Undo and Redo keep the one id";
 
     // The id the online-banking commands send, looked up in the saved file.
-    const QJsonObject sent = answerOf(request("doc.clientID", {{QStringLiteral("path"), package}}));
+    const QJsonObject sent = answerOf(probeRequest("doc.clientID", {{QStringLiteral("path"), package}}));
     EXPECT_EQ(sent.value(QStringLiteral("clientID")).toString().toStdString(), id.toStdString());
 }
 
@@ -455,16 +432,7 @@ TEST(WalkAssistantsTest, TheSignOnSendsTheClientIdTheSavedDocumentHolds)
     Walk walk(QStringLiteral("assistants-sign-on"));
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
-    {
-        auto earlier = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
-        for (const auto &feature : qvtMakeDocumentFeaturePackages())
-            earlier->addFeaturePackage(feature);
-        mirvo::Error error;
-        ASSERT_TRUE(earlier->readFromURL(package, std::nullopt, &error)) << error.localizedDescription().toStdString();
-        for (mirvo::ManagedObject *record : qvtAllDocumentAttributes(earlier.get()))
-            earlier->managedObjectContext()->deleteObject(record);
-        ASSERT_TRUE(earlier->save(&error)) << error.localizedDescription().toStdString();
-    }
+    ASSERT_TRUE(removeDocumentAttributes(package));
     walk.start({package});
     // The institution directory, as Preferences set it.
     mirvo::UserDefaults::standardUserDefaults().setObject(directory.url(QStringLiteral("/")).toString(),
@@ -527,8 +495,9 @@ TEST(WalkAssistantsTest, TheSignOnSendsTheClientIdTheSavedDocumentHolds)
     const QRegularExpressionMatch sent =
         QRegularExpression(QStringLiteral("<CLIENTUID>([^<\\r\\n]*)")).match(QString::fromUtf8(accountRequest()));
     ASSERT_TRUE(sent.hasMatch()) << accountRequest().toStdString();
-    if (assistant)
+    if (assistant) {
         ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#cancelButton")));
+    }
     pause(300);
 
     EXPECT_EQ(sent.captured(1).toStdString(), kept.first().toStdString()) << "the id the bank knows";
@@ -625,7 +594,7 @@ TEST(WalkAssistantsTest, TheNewAccountAssistantsLastPageClosesWithEscape)
     EXPECT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 5000)) << "Escape closes the last page";
     pause(300);
     EXPECT_EQ(chosenSourceListRow(window).toStdString(), "Escaped Savings");
-    const QJsonObject accounts = askProbe(request("doc.accounts", {{QStringLiteral("path"), package}}));
+    const QJsonObject accounts = askProbe(probeRequest("doc.accounts", {{QStringLiteral("path"), package}}));
     QStringList names;
     for (const QJsonValue &account : accounts.value(QStringLiteral("result")).toArray())
         names.append(account[QStringLiteral("name")].toString());
@@ -683,14 +652,14 @@ TEST(WalkAssistantsTest, ANewCurrencyWhoseCodeTheDocumentHoldsIsRefusedInOneSent
     const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     // A security priced in "eur", as an import may write the code.
-    const QJsonObject security = askProbe(request("doc.addSecurity", {{QStringLiteral("path"), package},
+    const QJsonObject security = askProbe(probeRequest("doc.addSecurity", {{QStringLiteral("path"), package},
                                                                       {QStringLiteral("name"), QStringLiteral("Euro Fund")},
                                                                       {QStringLiteral("currency"), QStringLiteral("eur")}}));
     ASSERT_TRUE(security.value(QStringLiteral("ok")).toBool()) << shown(security);
     const auto codes = [&package] {
         QStringList held;
         const QList<QJsonObject> dump = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY),
-                                                              {request("doc.dump", {{QStringLiteral("path"), package}})});
+                                                              {probeRequest("doc.dump", {{QStringLiteral("path"), package}})});
         for (const QJsonValue &currency : dump.value(0)[QStringLiteral("result")][QStringLiteral("currencies")].toArray())
             held.append(currency[QStringLiteral("code")].toString());
         held.sort();

@@ -130,36 +130,12 @@ QString takeFolder(Walk &walk, QWidget *preferences, bool makeNew, const QString
     return refusal;
 }
 
-QVTTransactionTemplateView *shownTemplateView(QMainWindow *window)
-{
-    QVTTransactionTemplateView *templates = nullptr;
-    waitFor([&] {
-        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
-            if (each->isVisible())
-                templates = each;
-        return templates != nullptr;
-    });
-    return templates;
-}
-
 QStringList rowTitles(QVTTransactionTemplateView *templates)
 {
     QStringList titles;
     for (const QVTTransactionTemplate *each : templates->table().rows().arrangedTemplates())
         titles.append(each->title());
     return titles;
-}
-
-// Picks the item of a combo box with the keys, as a person does.
-bool chooseWithKeys(QComboBox *combo, const QString &text)
-{
-    if (!combo || combo->findText(text) < 0)
-        return false;
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
-        QTest::keyClick(combo, Qt::Key_Down);
-    return combo->currentText() == text;
 }
 
 } // namespace walkcalendar
@@ -276,11 +252,7 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
     ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
     QWidget *schedules = waitForScheduleEditor();
     ASSERT_TRUE(schedules);
-    ASSERT_TRUE(chooseWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
-                               QStringLiteral("Checking")));
-    auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
-    ASSERT_TRUE(interval);
-    ASSERT_TRUE(chooseWithKeys(interval, interval->itemText(2))) << "monthly";
+    ASSERT_TRUE(scheduleMonthlyFromChecking(schedules)) << "monthly from Checking";
     auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
     auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
     ASSERT_TRUE(confirm && show && show->isEnabled());
@@ -297,16 +269,8 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
     QVTTransactionTemplateTableView &table = templates->table();
     auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
     ASSERT_TRUE(editor);
-    const auto typeInto = [](QLineEdit *field, const QString &text) {
-        QTest::mouseClick(field, Qt::LeftButton);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        pause(50);
-    };
-    typeInto(editor->payeeField, QStringLiteral("Water"));
-    typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
+    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
     walk.shot(QStringLiteral("template-typed"), window);
     ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
     QTest::mouseClick(editor->saveButton, Qt::LeftButton);

@@ -156,16 +156,21 @@ QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
     return *rows;
 }
 
-// Picks the item of a combo box with the keys, as a person does.
-bool pickWithKeys(QComboBox *combo, const QString &text)
+// The schedule editor set to a monthly schedule from Checking, confirmed by
+// hand (so that opening the document posts nothing), saved and closed.
+::testing::AssertionResult saveAMonthlyScheduleConfirmedByHand(QWidget *schedules)
 {
-    if (!combo || combo->findText(text) < 0)
-        return false;
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
-        QTest::keyClick(combo, Qt::Key_Down);
-    return combo->currentText() == text;
+    if (!scheduleMonthlyFromChecking(schedules))
+        return ::testing::AssertionFailure() << "a monthly schedule from Checking";
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    if (!confirm)
+        return ::testing::AssertionFailure() << "no confirmation box";
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    if (!clickButtonWhenReady(schedules, QStringLiteral("#saveButton")))
+        return ::testing::AssertionFailure() << "no Save to click";
+    if (!waitFor([&] { return !schedules->isVisible(); }))
+        return ::testing::AssertionFailure() << "the schedule editor stays open";
+    return ::testing::AssertionSuccess();
 }
 
 // The summary pane's Upcoming lines as shown, first to last.
@@ -394,41 +399,18 @@ TEST(WalkDailyUseTest, ANewSchedulesPayeeAndAmountReachTheUpcomingLinesOnceSaved
     const QStringList before = upcomingLines(window);
 
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    QVTTransactionTemplateView *templates = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
-            if (each->isVisible())
-                templates = each;
-        return templates != nullptr;
-    }));
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
     ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
     QWidget *schedules = waitForScheduleEditor();
     ASSERT_TRUE(schedules);
-    ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
-                             QStringLiteral("Checking")));
-    auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
-    ASSERT_TRUE(interval);
-    ASSERT_TRUE(pickWithKeys(interval, interval->itemText(2))) << "monthly";
-    // Confirmed by hand, so that opening the document posts nothing.
-    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
-    ASSERT_TRUE(confirm);
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
-    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+    ASSERT_TRUE(saveAMonthlyScheduleConfirmedByHand(schedules));
 
     QVTTransactionTemplateTableView &table = templates->table();
     auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
     ASSERT_TRUE(editor);
-    const auto typeInto = [](QLineEdit *field, const QString &text) {
-        QTest::mouseClick(field, Qt::LeftButton);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        pause(50);
-    };
-    typeInto(editor->payeeField, QStringLiteral("Water Works"));
-    typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+    typeOverAndReturn(editor->payeeField, QStringLiteral("Water Works"));
+    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
     ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
     QTest::mouseClick(editor->saveButton, Qt::LeftButton);
 
@@ -646,50 +628,27 @@ TEST(WalkDailyUseTest, WhatTheTemplateEditorHoldsIsInTheScheduleSaved)
         ASSERT_TRUE(waitFor([&] { return !upcomingLines(window).value(0).isEmpty(); })) << "the summary's Upcoming lines";
 
         ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(road.list)));
-        QVTTransactionTemplateView *templates = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
-                if (each->isVisible())
-                    templates = each;
-            return templates != nullptr;
-        }));
+        QVTTransactionTemplateView *templates = shownTemplateView(window);
+        ASSERT_TRUE(templates);
         ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
         QVTTransactionTemplateTableView &table = templates->table();
         auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
         ASSERT_TRUE(editor);
-        // Typed and ended with Return, never saved with the editor's button.
-        const auto typeInto = [](QLineEdit *field, const QString &text) {
-            QTest::mouseClick(field, Qt::LeftButton);
-            field->setFocus();
-            field->selectAll();
-            QTest::keyClicks(field, text);
-            QTest::keyClick(field, Qt::Key_Return);
-            pause(50);
-        };
         QWidget *schedules = nullptr;
         if (road.windowFirst) {
             schedules = waitForScheduleEditor();
             ASSERT_TRUE(schedules);
         }
-        typeInto(editor->payeeField, QStringLiteral("Water Works"));
-        typeInto(editor->debitAmountField, QStringLiteral("45.50"));
+        // Typed and ended with Return, never saved with the editor's button.
+        typeOverAndReturn(editor->payeeField, QStringLiteral("Water Works"));
+        typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
         ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); })) << "the editor holds the typed copy";
         if (!road.windowFirst) {
             QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);
             schedules = waitForScheduleEditor();
             ASSERT_TRUE(schedules);
         }
-        ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
-                                 QStringLiteral("Checking")));
-        auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
-        ASSERT_TRUE(interval);
-        ASSERT_TRUE(pickWithKeys(interval, interval->itemText(2))) << "monthly";
-        // Confirmed by hand, so that opening the document posts nothing.
-        auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
-        ASSERT_TRUE(confirm);
-        QTest::mouseClick(confirm, Qt::LeftButton);
-        ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
-        ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+        ASSERT_TRUE(saveAMonthlyScheduleConfirmedByHand(schedules));
 
         // Due today, it comes before the known state's schedules.
         QString first;
@@ -764,7 +723,7 @@ TEST(WalkDailyUseTest, AScheduleMadeFromATransactionShowsItsPayeeAndAmountInTheU
     const QString amount = figure.isString() ? figure.toString() : QString::number(figure.toDouble());
     ASSERT_NE(amount.toDouble(), 0.0) << "the first transaction has an amount";
 
-    ASSERT_TRUE(pickWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+    ASSERT_TRUE(chooseWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
                              QStringLiteral("Checking")));
     auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
     ASSERT_TRUE(confirm);

@@ -344,14 +344,9 @@ TEST(WalkEditorTest, TheClearedWarningComesAtTheFirstKeyAndThatKeyLandsAfterEdit
     QTableView *table = shownRegister(window);
     ASSERT_GE(selectWithdrawal(road, table), 0);
     // The editor's cleared box marks it cleared at once, without a question.
-    auto *cleared = waitForShownChild<QAbstractButton>(window, QStringLiteral("clearedButton"));
-    ASSERT_TRUE(cleared);
     // Clicked until it shows cleared (the row may be cleared already).
-    for (int click = 0; click < 2 && cleared->property("imageName").toString() != QStringLiteral("line_item_cleared.png");
-         ++click) {
-        QTest::mouseClick(cleared, Qt::LeftButton);
-        pause(200);
-    }
+    QAbstractButton *cleared = clickClearedBoxUntilCleared(window);
+    ASSERT_TRUE(cleared);
     ASSERT_EQ(cleared->property("imageName").toString(), QStringLiteral("line_item_cleared.png"));
     ASSERT_FALSE(beginEditingWarning(window));
 

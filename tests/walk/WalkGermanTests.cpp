@@ -393,18 +393,10 @@ TEST(WalkGermanTest, DISABLED_TheWalkInGerman)
             reader.readWindow(QStringLiteral("new account page %1").arg(page), assistant);
             if (page == 3)
                 break;
-            auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
-            if (next && next->isVisible() && next->isEnabled()) {
-                QTest::mouseClick(next, Qt::LeftButton);
-            } else {
-                // Past the institution: the button that takes none.
-                bool clicked = false;
-                for (const QString &german : catalogue.germanOf(QStringLiteral("Not at a Financial Institution")))
-                    clicked = clicked || clickButton(assistant, german);
-                if (!clicked) {
-                    ADD_FAILURE() << "the New Account assistant stops at page " << page;
-                    break;
-                }
+            // Past the institution: the button that takes none.
+            if (!continueAssistant(assistant, catalogue.germanOf(QStringLiteral("Not at a Financial Institution")))) {
+                ADD_FAILURE() << "the New Account assistant stops at page " << page;
+                break;
             }
         }
         closeAsCancelled(assistant);
@@ -542,13 +534,8 @@ TEST(WalkGermanTest, DISABLED_ANewDocumentItsReportEditorAndATemplateWithSplitsI
 
     // The template list: the split template's category reads as the register's does.
     ASSERT_TRUE(clickRow(window, catalogue, QStringLiteral("Transaction Templates")));
-    QVTTransactionTemplateView *templates = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
-            if (each->isVisible())
-                templates = each;
-        return templates != nullptr;
-    }));
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
     QVTTransactionTemplateTableView &table = templates->table();
     const QList<QVTTransactionTemplate *> &rows = table.rows().arrangedTemplates();
     qsizetype split = -1;
@@ -768,22 +755,14 @@ QStringList printedReportLines(QWidget *window, const QString &name)
 // savings account without a currency, which the upgrade gives one (and says so).
 bool writeOlderDocument(const QString &path)
 {
-    const auto object = [](const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const char *ref = nullptr) {
-        QJsonObject made{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}};
-        if (!to.isEmpty())
-            made.insert(QStringLiteral("to"), to);
-        if (ref)
-            made.insert(QStringLiteral("ref"), QString::fromLatin1(ref));
-        return made;
-    };
     const QJsonArray objects{
-        object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, "usd"),
-        object("PrimaryAccount", {{"name", "Girokonto"}, {"fullName", "Girokonto"}, {"type", 0}}, {{"currency", "usd"}}, "chk"),
-        object("PrimaryAccount", {{"name", "Sparbuch"}, {"fullName", "Sparbuch"}, {"type", 1}}),
-        object("Category", {{"name", "Lebensmittel"}, {"fullName", "Lebensmittel"}}, {}, "food"),
-        object("Transaction", {{"title", "Markt"}, {"date", "2020-01-02T12:00:00Z"}}, {{"currency", "usd"}}, "t0"),
-        object("LineItem", {{"amount", "-12.50"}}, {{"transaction", "t0"}, {"account", "chk"}}),
-        object("LineItem", {{"amount", "12.50"}}, {{"transaction", "t0"}, {"account", "food"}})};
+        legacyObject("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, "usd"),
+        legacyObject("PrimaryAccount", {{"name", "Girokonto"}, {"fullName", "Girokonto"}, {"type", 0}}, {{"currency", "usd"}}, "chk"),
+        legacyObject("PrimaryAccount", {{"name", "Sparbuch"}, {"fullName", "Sparbuch"}, {"type", 1}}),
+        legacyObject("Category", {{"name", "Lebensmittel"}, {"fullName", "Lebensmittel"}}, {}, "food"),
+        legacyObject("Transaction", {{"title", "Markt"}, {"date", "2020-01-02T12:00:00Z"}}, {{"currency", "usd"}}, "t0"),
+        legacyObject("LineItem", {{"amount", "-12.50"}}, {{"transaction", "t0"}, {"account", "chk"}}),
+        legacyObject("LineItem", {{"amount", "12.50"}}, {{"transaction", "t0"}, {"account", "food"}})};
     const QJsonObject written = askProbe(QJsonObject{{QStringLiteral("op"), QStringLiteral("legacy.writeStore")},
                                                      {QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}});
     EXPECT_TRUE(written.value(QStringLiteral("ok")).toBool()) << QJsonDocument(written).toJson().toStdString();

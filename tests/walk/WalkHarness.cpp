@@ -8,6 +8,7 @@
 #include "MirvoApplication.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTSingleInstance.h"
+#include "QVTTransactionTemplateView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QCompleter>
 #include <QContextMenuEvent>
@@ -41,6 +43,8 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QTreeView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -831,29 +835,13 @@ bool Walk::clickSourceListRow(QMainWindow *window, const QString &text)
 
 bool Walk::withContextMenuAt(QWidget *viewport, const QPoint &point, const std::function<void(QMenu *)> &act)
 {
-    QPointer<QMenu> shown;
-    bool acted = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *menu = qobject_cast<QMenu *>(widget);
-            if (!menu || !menu->isVisible() || shown)
-                continue;
-            shown = menu;
-            watch.stop();
-            act(menu);
-            acted = true;
-            return;
-        }
-    });
-    watch.start();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
-    QApplication::sendEvent(viewport, &event);
-    waitFor([&] { return acted; }, 2000);
-    watch.stop();
-    return acted;
+    return withMenuShownBy(
+        [&] {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+            QApplication::sendEvent(viewport, &event);
+        },
+        act);
 }
 
 bool Walk::withSourceListContextMenu(QMainWindow *window, const QString &row, const std::function<void(QMenu *)> &act)
@@ -887,18 +875,278 @@ SmallScreen::SmallScreen(const QString &road) : walk(road)
         {QStringLiteral("name"), QStringLiteral("Spending")}, {QStringLiteral("type"), 1},
         {QStringLiteral("currency"), QStringLiteral("USD")}, {QStringLiteral("option"), 12}}});
     EXPECT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
-    walk.start({package});
-    window = walk.waitForDocumentWindow(QStringLiteral("Household"));
-    if (window) {
-        window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
-        activate(window);
-    }
+    window = openOnSmallScreen(walk, package);
 }
 
 void SmallScreen::activate(QWidget *shown)
 {
     shown->activateWindow();
     waitFor([shown] { return QApplication::activeWindow() == shown; }, 2000);
+}
+
+
+QMainWindow *openOnSmallScreen(Walk &walk, const QString &package, const QString &title)
+{
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(title);
+    if (window) {
+        window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
+        SmallScreen::activate(window);
+    }
+    return window;
+}
+
+QJsonObject probeRequest(const char *op, std::initializer_list<std::pair<QString, QJsonValue>> fields)
+{
+    QJsonObject made{{QStringLiteral("op"), QString::fromLatin1(op)}};
+    for (const auto &[key, value] : fields)
+        made.insert(key, value);
+    return made;
+}
+
+QJsonObject legacyObject(const char *entity, const QJsonObject &values, const QJsonObject &to, const char *ref)
+{
+    QJsonObject made{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}};
+    if (!to.isEmpty())
+        made.insert(QStringLiteral("to"), to);
+    if (ref)
+        made.insert(QStringLiteral("ref"), QString::fromLatin1(ref));
+    return made;
+}
+
+void typeOver(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    pause(50);
+}
+
+void typeOverAndReturn(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    pause(50);
+}
+
+bool chooseWithKeys(QComboBox *combo, const QString &text)
+{
+    if (!combo || combo->findText(text) < 0)
+        return false;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
+        QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+QString editMenuItem(QMainWindow *window, const QString &verb, bool choose)
+{
+    QMenuBar *bar = window->menuBar();
+    QAction *edit = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
+            edit = action;
+    if (!edit || !edit->menu())
+        return QStringLiteral("<no Edit menu>");
+    QMenu *menu = edit->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+    if (!waitFor([&] { return menu->isVisible(); }, 2000))
+        return QStringLiteral("<Edit menu not shown>");
+    QString title;
+    QAction *item = nullptr;
+    for (QAction *action : menu->actions()) {
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (text.startsWith(verb)) {
+            item = action;
+            title = action->isEnabled() ? text : QString();
+            break;
+        }
+    }
+    if (choose && item && item->isEnabled()) {
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else {
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
+    waitFor([&] { return !menu->isVisible(); }, 2000);
+    // The offscreen platform leaves the window inactive once its menu
+    // closed; a person's window manager makes it active again.
+    window->activateWindow();
+    pause(choose ? 300 : 50);
+    return title;
+}
+
+bool withMenuShownBy(const std::function<void()> &open, const std::function<void(QMenu *)> &act)
+{
+    QPointer<QMenu> shown;
+    bool acted = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(widget);
+            if (!menu || !menu->isVisible() || shown)
+                continue;
+            shown = menu;
+            watch.stop();
+            act(menu);
+            acted = true;
+            return;
+        }
+    });
+    watch.start();
+    open();
+    waitFor([&] { return acted; }, 2000);
+    watch.stop();
+    return acted;
+}
+
+QTreeView *clickCategoryRow(QMainWindow *window, const QString &name)
+{
+    if (!Walk::clickSourceListRow(window, QStringLiteral("Categories")))
+        return nullptr;
+    QSplitter *split = nullptr;
+    if (!waitFor([&] {
+            split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
+            return split && split->isVisible();
+        }))
+        return nullptr;
+    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
+    if (!outline)
+        return nullptr;
+    QModelIndexList found;
+    waitFor([&] {
+        found = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                        Qt::MatchExactly | Qt::MatchRecursive);
+        return found.size() == 1;
+    }, 3000);
+    if (found.size() != 1)
+        return nullptr;
+    outline->scrollTo(found.first());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(found.first()).center());
+    pause(100);
+    return outline;
+}
+
+QVTTransactionTemplateView *shownTemplateView(QMainWindow *window)
+{
+    QVTTransactionTemplateView *templates = nullptr;
+    waitFor([&] {
+        for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
+            if (each->isVisible())
+                templates = each;
+        return templates != nullptr;
+    });
+    return templates;
+}
+
+bool scheduleMonthlyFromChecking(QWidget *schedules)
+{
+    if (!chooseWithKeys(qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("accountPopUp"))),
+                        QStringLiteral("Checking")))
+        return false;
+    auto *interval = qobject_cast<QComboBox *>(shownChild(schedules, QStringLiteral("intervalPopUp")));
+    return interval && chooseWithKeys(interval, interval->itemText(2));
+}
+
+QAbstractButton *clickClearedBoxUntilCleared(QWidget *window)
+{
+    auto *cleared = waitForShownChild<QAbstractButton>(window, QStringLiteral("clearedButton"));
+    if (!cleared)
+        return nullptr;
+    for (int click = 0; click < 2 && cleared->property("imageName").toString() != QStringLiteral("line_item_cleared.png");
+         ++click) {
+        QTest::mouseClick(cleared, Qt::LeftButton);
+        pause(200);
+    }
+    return cleared;
+}
+
+bool continueAssistant(QWidget *assistant, const QStringList &otherwise)
+{
+    auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+    if (next && next->isVisible() && next->isEnabled()) {
+        QTest::mouseClick(next, Qt::LeftButton);
+        return true;
+    }
+    bool clicked = false;
+    for (const QString &text : otherwise)
+        clicked = clicked || clickButton(assistant, text);
+    return clicked;
+}
+
+bool continueAssistantToDone(Walk &walk, QWidget *assistant)
+{
+    return waitFor([&] {
+        if (!assistant->isVisible())
+            return true;
+        if (clickButton(assistant, QStringLiteral("Done")))
+            return true;
+        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
+            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue")) {
+            walk.shot(QStringLiteral("step"), assistant);
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        return false;
+    }, 60000);
+}
+
+void makeDocumentInTheAssistant(Walk &walk, const QString &option, const QString &qif, const QString &saved)
+{
+    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant) << "the first start shows the new-document assistant";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, option));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(300);
+    if (!qif.isEmpty()) {
+        WindowWatch choose(QStringLiteral("Choose File"), [&qif](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), qif);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        pause(50);
+    }
+    {
+        WindowWatch save(QStringLiteral("Save New Document"), [&saved](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
+    }
+    walk.shot(QStringLiteral("currency"), assistant);
+    if (auto *home = assistant->findChild<QCheckBox *>(QStringLiteral("makeHomeCategories")); home && qif.isEmpty()) {
+        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+        ASSERT_TRUE(waitFor([&] { return home->isVisible(); }));
+        if (home->isChecked())
+            QTest::mouseClick(home, Qt::LeftButton, {}, QPoint(8, home->height() / 2));
+        walk.shot(QStringLiteral("categories"), assistant);
+    }
+    ASSERT_TRUE(continueAssistantToDone(walk, assistant));
+}
+
+bool RegisterRoad::open(const QString &account, const std::function<bool(const QString &)> &prepare)
+{
+    package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    if (!copyPackage(knownStatePackage(), package) || (prepare && !prepare(package)))
+        return false;
+    window = openOnSmallScreen(walk, package);
+    if (!window)
+        return false;
+    if (!Walk::clickSourceListRow(window, account))
+        return false;
+    return waitFor([&] { return (table = shownRegister(window)) != nullptr; });
+}
+
+QLineEdit *RegisterRoad::field(const char *name)
+{
+    return waitForShownChild<QLineEdit>(window, QString::fromLatin1(name));
 }
 
 } // namespace walk

@@ -23,19 +23,25 @@
 #include <string>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QTableView;
 
 class AccountsDocument;
 class MirvoApplication;
+class QAbstractButton;
 class QAction;
+class QComboBox;
 class QFileDialog;
+class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QMessageBox;
 class QTreeView;
 class QVTSingleInstance;
+class QVTTransactionTemplateView;
 class QWidget;
 
 namespace walk {
@@ -126,6 +132,44 @@ QProcessEnvironment germanSession();
 void closeAsCancelled(QWidget *window);
 // The first visible child of `in` with that object name.
 QWidget *shownChild(QWidget *in, const QString &name);
+
+// A probe request: the operation `op` with `fields`.
+QJsonObject probeRequest(const char *op, std::initializer_list<std::pair<QString, QJsonValue>> fields);
+// One object of a document an earlier build wrote (the probe's
+// legacy.writeStore): `entity` with `values`, its relationships `to` named
+// by the `ref` of other objects.
+QJsonObject legacyObject(const char *entity, const QJsonObject &values, const QJsonObject &to = {},
+                         const char *ref = nullptr);
+
+// Types `text` over what `field` holds, as a person does after a click into it.
+void typeOver(QLineEdit *field, const QString &text);
+// The same, ended with Return as a field that takes its value on it.
+void typeOverAndReturn(QLineEdit *field, const QString &text);
+// The pop-up stepped with the keys (Home, then Down) to the item `text`;
+// false when it has none or never gets there.
+bool chooseWithKeys(QComboBox *combo, const QString &text);
+// The Edit menu opened with a click on the menu bar, as a person does: the
+// title of its item that begins with `verb` ("Undo", "Redo"; "" when
+// disabled). With `choose` that item is clicked, else Escape closes the
+// menu; the window is made active again either way.
+QString editMenuItem(QMainWindow *window, const QString &verb, bool choose = false);
+// The menu `open` brings up, handed to `act` while it shows (also a menu
+// that runs its own event loop); false when no menu showed.
+bool withMenuShownBy(const std::function<void()> &open, const std::function<void(QMenu *)> &act);
+// The Categories view shown from the source list, and a click on the row of
+// the category `name` in its outline once it lists it; its outline, or null.
+QTreeView *clickCategoryRow(QMainWindow *window, const QString &name);
+// The shown Scheduled Transactions view of the window, waited for; or null.
+QVTTransactionTemplateView *shownTemplateView(QMainWindow *window);
+// The schedule editor's account set to Checking and its interval to
+// monthly (the pop-up's third item), with the keys; false when either fails.
+bool scheduleMonthlyFromChecking(QWidget *schedules);
+// The editor's cleared box (of `window`) clicked until it shows cleared, at
+// most twice (the row may be cleared already); the box, or null.
+QAbstractButton *clickClearedBoxUntilCleared(QWidget *window);
+// An assistant moved on a step: its Continue clicked while enabled, else the
+// first button showing one of `otherwise`; false when there was neither.
+bool continueAssistant(QWidget *assistant, const QStringList &otherwise = {});
 
 // Menu items named by their English text are also found by the texts
 // `translations` gives for it (a walk in another language).
@@ -253,6 +297,37 @@ private:
     QTimer m_strayModals;
     QPointer<QWidget> m_modal;
     QElapsedTimer m_modalSince;
+};
+
+// The document at `package` started, its window (titled with `title`)
+// opened at a small screen's size and made active; null when none opened.
+QMainWindow *openOnSmallScreen(Walk &walk, const QString &package, const QString &title = QStringLiteral("Household"));
+// Every Continue of the assistant clicked (a screenshot before each) up to
+// the finished step's Done, or until it closes; false when it never does.
+bool continueAssistantToDone(Walk &walk, QWidget *assistant);
+// The first start's new-document assistant from its first step: `option`
+// chosen, a QIF file (when given) chosen in its panel, the save panel
+// answered with `saved`, every Continue clicked up to the finished step's
+// Done. Without a QIF file the category trees are left out (the probe's
+// documents are made without).
+void makeDocumentInTheAssistant(Walk &walk, const QString &option, const QString &qif, const QString &saved);
+
+// A road through a register: the known state's copy (Documents/
+// Household.mirvo), changed by `prepare` through the probe before it opens,
+// in a window of a small screen's size showing the register of `account`.
+class RegisterRoad
+{
+public:
+    explicit RegisterRoad(const QString &road) : walk(road) { }
+
+    bool open(const QString &account = QStringLiteral("Checking"), const std::function<bool(const QString &)> &prepare = {});
+    // The shown field of that object name, waited for.
+    QLineEdit *field(const char *name);
+
+    Walk walk;
+    QString package;
+    QMainWindow *window = nullptr;
+    QTableView *table = nullptr;
 };
 
 // The known state opened in a window of a small screen's size, active, with

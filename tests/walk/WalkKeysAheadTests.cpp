@@ -80,30 +80,10 @@ bool tabTo(QWidget *window, const QString &name, int tabs = 30)
     return window->focusWidget() && window->focusWidget()->objectName() == name;
 }
 
-class KeysRoad
+class KeysRoad : public RegisterRoad
 {
 public:
-    explicit KeysRoad(const QString &road) : walk(road) { }
-
-    // `prepare` changes the copy before it opens (through the probe).
-    bool open(const QString &account = QStringLiteral("Checking"), const std::function<bool(const QString &)> &prepare = {})
-    {
-        package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        if (!copyPackage(knownStatePackage(), package) || (prepare && !prepare(package)))
-            return false;
-        walk.start({package});
-        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
-        if (!window)
-            return false;
-        window->setGeometry(0, 0, 1280, 800);
-        window->activateWindow();
-        waitFor([this] { return QApplication::activeWindow() == window; }, 2000);
-        if (!Walk::clickSourceListRow(window, account))
-            return false;
-        return waitFor([&] { return (table = shownRegister(window)) != nullptr; });
-    }
-
-    QLineEdit *field(const char *name) { return waitForShownChild<QLineEdit>(window, QString::fromLatin1(name)); }
+    using RegisterRoad::RegisterRoad;
 
     bool clickRow(int row) { return clickRegisterRow(table, row); }
 
@@ -125,11 +105,6 @@ public:
         const QModelIndexList rows = table->selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
     }
-
-    Walk walk;
-    QString package;
-    QMainWindow *window = nullptr;
-    QTableView *table = nullptr;
 };
 
 // The visible message box of that object name, or null.
@@ -170,15 +145,8 @@ void typeFast(QWidget *field, const QList<int> &keys, Typing typing)
 // Makes the selected row cleared with the editor's cleared box.
 bool makeCleared(QMainWindow *window)
 {
-    auto *cleared = waitForShownChild<QAbstractButton>(window, QStringLiteral("clearedButton"));
-    if (!cleared)
-        return false;
-    for (int click = 0; click < 2 && cleared->property("imageName").toString() != QStringLiteral("line_item_cleared.png");
-         ++click) {
-        QTest::mouseClick(cleared, Qt::LeftButton);
-        pause(200);
-    }
-    return cleared->property("imageName").toString() == QStringLiteral("line_item_cleared.png");
+    QAbstractButton *cleared = clickClearedBoxUntilCleared(window);
+    return cleared && cleared->property("imageName").toString() == QStringLiteral("line_item_cleared.png");
 }
 
 } // namespace keysahead

@@ -58,13 +58,8 @@ struct ListsRoad
                                                     {"Salary", false, "3000"}});
         if (!made.value(QStringLiteral("ok")).toBool())
             return false;
-        walk.start({package});
-        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
-        if (!window)
-            return false;
-        window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
-        window->activateWindow();
-        return waitFor([this] { return QApplication::activeWindow() == window; }, 2000);
+        window = openOnSmallScreen(walk, package);
+        return window && QApplication::activeWindow() == window;
     }
 
     Walk walk;
@@ -94,88 +89,26 @@ QModelIndex sourceListRow(QTreeView *list, const QString &text)
 // The menu the keys open, handed to `act` while it shows; false when none did.
 bool withMenuOpenedByKeys(const QString &how, const std::function<void(QMenu *)> &act)
 {
-    bool acted = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *menu = qobject_cast<QMenu *>(widget);
-            if (!menu || !menu->isVisible() || acted)
-                continue;
-            acted = true;
-            watch.stop();
-            act(menu);
-            return;
-        }
-    });
-    watch.start();
-    QWidget *keys = focused();
-    if (how == QStringLiteral("Menu")) {
-        // As xcb delivers the Menu key: a keyboard request at the pointer to
-        // the control with the keys, then the key itself.
-        const QPoint pointer = QCursor::pos();
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, keys->mapFromGlobal(pointer), pointer);
-        QApplication::sendEvent(keys, &request);
-        QTest::keyClick(keys, Qt::Key_Menu);
-    } else {
-        QTest::keyClick(keys, Qt::Key_F10, Qt::ShiftModifier);
-    }
-    waitFor([&] { return acted; }, 2000);
-    watch.stop();
-    return acted;
-}
-
-// The Edit menu opened with a click on the menu bar, as a person does: the
-// title of its item that begins with `verb` ("Undo", "Redo"; "" when
-// disabled). With `choose` that item is clicked, else Escape closes the menu.
-QString editMenuItem(QMainWindow *window, const QString &verb, bool choose = false)
-{
-    QMenuBar *bar = window->menuBar();
-    QAction *edit = nullptr;
-    for (QAction *action : bar->actions())
-        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
-            edit = action;
-    if (!edit || !edit->menu())
-        return QStringLiteral("<no Edit menu>");
-    QMenu *menu = edit->menu();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
-    if (!waitFor([&] { return menu->isVisible(); }, 2000))
-        return QStringLiteral("<Edit menu not shown>");
-    QString title;
-    QAction *item = nullptr;
-    for (QAction *action : menu->actions()) {
-        const QString text = action->text().remove(QLatin1Char('&'));
-        if (text.startsWith(verb)) {
-            item = action;
-            title = action->isEnabled() ? text : QString();
-            break;
-        }
-    }
-    if (choose && item && item->isEnabled()) {
-        QTest::mouseMove(menu, menu->actionGeometry(item).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    } else {
-        QTest::keyClick(menu, Qt::Key_Escape);
-    }
-    waitFor([&] { return !menu->isVisible(); }, 2000);
-    window->activateWindow();
-    pause(choose ? 300 : 50);
-    return title;
+    return withMenuShownBy(
+        [&how] {
+            QWidget *keys = focused();
+            if (how == QStringLiteral("Menu")) {
+                // As xcb delivers the Menu key: a keyboard request at the pointer to
+                // the control with the keys, then the key itself.
+                const QPoint pointer = QCursor::pos();
+                QContextMenuEvent request(QContextMenuEvent::Keyboard, keys->mapFromGlobal(pointer), pointer);
+                QApplication::sendEvent(keys, &request);
+                QTest::keyClick(keys, Qt::Key_Menu);
+            } else {
+                QTest::keyClick(keys, Qt::Key_F10, Qt::ShiftModifier);
+            }
+        },
+        act);
 }
 
 QString undoTitle(QMainWindow *window)
 {
     return editMenuItem(window, QStringLiteral("Undo"));
-}
-
-// Types `text` over what `field` holds, as a person does after a click into it.
-void typeOver(QLineEdit *field, const QString &text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    pause(50);
 }
 
 // The sheet or window titled `title` once it shows, its field `name` typed
@@ -221,34 +154,6 @@ bool editInPopover(const QString &name, const char *field, const QString &text, 
     waitFor([&] { return saved; }, 5000);
     watch.stop();
     return ran && saved;
-}
-
-// The Categories view shown, and a click on the row of the category `name`.
-QTreeView *clickCategoryRow(QMainWindow *window, const QString &name)
-{
-    if (!Walk::clickSourceListRow(window, QStringLiteral("Categories")))
-        return nullptr;
-    QSplitter *split = nullptr;
-    if (!waitFor([&] {
-            split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
-            return split && split->isVisible();
-        }))
-        return nullptr;
-    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
-    if (!outline)
-        return nullptr;
-    QModelIndexList found;
-    waitFor([&] {
-        found = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole, name, 1,
-                                        Qt::MatchExactly | Qt::MatchRecursive);
-        return found.size() == 1;
-    }, 3000);
-    if (found.size() != 1)
-        return nullptr;
-    outline->scrollTo(found.first());
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(found.first()).center());
-    pause(100);
-    return outline;
 }
 
 } // namespace walklists
@@ -783,16 +688,8 @@ TEST(WalkListsTest, DISABLED_EveryDateOfTheWindowsReadsInGerman)
                           notGerman << QStringLiteral("new account: ") + date->text();
                       return;
                   }
-                  auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
-                  if (next && next->isVisible() && next->isEnabled()) {
-                      QTest::mouseClick(next, Qt::LeftButton);
-                  } else {
-                      bool clicked = false;
-                      for (const QString &german : catalogue.germanOf(QStringLiteral("Not at a Financial Institution")))
-                          clicked = clicked || clickButton(assistant, german);
-                      if (!clicked)
-                          return;
-                  }
+                  if (!continueAssistant(assistant, catalogue.germanOf(QStringLiteral("Not at a Financial Institution"))))
+                      return;
               }
               notGerman << QStringLiteral("new account: no balance date reached");
           });

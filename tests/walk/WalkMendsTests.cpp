@@ -135,30 +135,6 @@ QMap<QString, int> categoryBookings(QVTAccountsPackage *package)
     return bookings;
 }
 
-// The Categories view shown from the source list, and a click on the row
-// of the category named `name` in its outline; its outline, or null.
-QTreeView *clickCategory(QMainWindow *window, const QString &name)
-{
-    if (!Walk::clickSourceListRow(window, QStringLiteral("Categories")))
-        return nullptr;
-    QSplitter *split = nullptr;
-    if (!waitFor([&] {
-            split = window->findChild<QSplitter *>(QStringLiteral("categoriesSplitView"));
-            return split && split->isVisible();
-        }))
-        return nullptr;
-    auto *outline = qobject_cast<QTreeView *>(split->widget(0));
-    if (!outline)
-        return nullptr;
-    const QModelIndexList found = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole, name, 1,
-                                                          Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.size() != 1)
-        return nullptr;
-    outline->scrollTo(found.first());
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(found.first()).center());
-    return outline;
-}
-
 // Keys typed where the focus is, as a keyboard types them.
 void typeKey(QWidget *fallback, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
@@ -224,7 +200,7 @@ TEST(WalkMendsTest, ReturnSavesACategoryNameAndCtrlShiftZRedoesItsUndo)
     Walk walk(QStringLiteral("category-return-redo"));
     QMainWindow *window = openHousehold(walk);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(clickCategory(window, QStringLiteral("Books")));
+    ASSERT_TRUE(clickCategoryRow(window, QStringLiteral("Books")));
     auto *name = window->findChild<QLineEdit *>(QStringLiteral("nameField"));
     ASSERT_TRUE(name && name->isEnabled());
     ASSERT_EQ(name->text(), QStringLiteral("Books"));
@@ -311,7 +287,7 @@ TEST(WalkMendsTest, TheProbeDeletesACategoryAsTheCategoriesViewDoes)
     ASSERT_TRUE(window);
     QVTAccountsPackage *package = frontPackage();
     ASSERT_TRUE(package && package->categoryForFullName(QStringLiteral("Auto:Fuel")));
-    ASSERT_TRUE(clickCategory(window, QStringLiteral("Auto")));
+    ASSERT_TRUE(clickCategoryRow(window, QStringLiteral("Auto")));
     auto *remove = window->findChild<QToolButton *>(QStringLiteral("deleteCategoryButton"));
     ASSERT_TRUE(remove && remove->isEnabled());
     bool answered = false;

@@ -29,14 +29,6 @@ using namespace walk;
 
 namespace {
 
-QJsonObject request(const char *op, std::initializer_list<std::pair<QString, QJsonValue>> fields)
-{
-    QJsonObject made{{QStringLiteral("op"), QString::fromLatin1(op)}};
-    for (const auto &[key, value] : fields)
-        made.insert(key, value);
-    return made;
-}
-
 // What a new document is made of, from the probe's dump of it: its
 // currencies, the one it shows, its reports, its source accounts with their
 // types and balances, and its securities.
@@ -55,56 +47,6 @@ std::string shown(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
-// From the first step on: `option` chosen, a QIF file (when given) chosen
-// in its panel, the save panel answered with `saved`, every Continue
-// clicked up to the finished step's Done.
-void makeDocumentInTheAssistant(Walk &walk, const QString &option, const QString &qif, const QString &saved)
-{
-    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
-    ASSERT_TRUE(assistant) << "the first start shows the new-document assistant";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
-    ASSERT_TRUE(clickButtonWhenReady(assistant, option));
-    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-    pause(300);
-    if (!qif.isEmpty()) {
-        WindowWatch choose(QStringLiteral("Choose File"), [&qif](QWidget *dialog) {
-            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), qif);
-        });
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
-        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-        pause(50);
-    }
-    {
-        WindowWatch save(QStringLiteral("Save New Document"), [&saved](QWidget *dialog) {
-            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved);
-        });
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
-    }
-    walk.shot(QStringLiteral("currency"), assistant);
-    // The category trees are left out: the probe's documents are made without.
-    if (auto *home = assistant->findChild<QCheckBox *>(QStringLiteral("makeHomeCategories")); home && qif.isEmpty()) {
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-        ASSERT_TRUE(waitFor([&] { return home->isVisible(); }));
-        if (home->isChecked())
-            QTest::mouseClick(home, Qt::LeftButton, {}, QPoint(8, home->height() / 2));
-        walk.shot(QStringLiteral("categories"), assistant);
-    }
-    ASSERT_TRUE(waitFor([&] {
-        if (!assistant->isVisible())
-            return true;
-        if (clickButton(assistant, QStringLiteral("Done")))
-            return true;
-        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
-            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue")) {
-            walk.shot(QStringLiteral("step"), assistant);
-            QTest::mouseClick(next, Qt::LeftButton);
-        }
-        return false;
-    }, 60000));
-}
-
 } // namespace
 
 TEST(WalkNewDocumentTest, AnEmptyDocumentIsTheOneTheProbeCreates)
@@ -120,9 +62,9 @@ TEST(WalkNewDocumentTest, AnEmptyDocumentIsTheOneTheProbeCreates)
 
     const QString probed = QDir(homePath()).filePath(QStringLiteral("Probed.mirvo"));
     const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
-        request("doc.create", {{QStringLiteral("path"), probed}, {QStringLiteral("password"), QJsonValue()}}),
-        request("doc.dump", {{QStringLiteral("path"), probed}}),
-        request("doc.dump", {{QStringLiteral("path"), saved}}),
+        probeRequest("doc.create", {{QStringLiteral("path"), probed}, {QStringLiteral("password"), QJsonValue()}}),
+        probeRequest("doc.dump", {{QStringLiteral("path"), probed}}),
+        probeRequest("doc.dump", {{QStringLiteral("path"), saved}}),
     });
     ASSERT_EQ(answers.size(), 3);
     ASSERT_TRUE(answers[0].value(QStringLiteral("ok")).toBool()) << shown(answers[0]);
@@ -166,14 +108,14 @@ TEST(WalkNewDocumentTest, ADocumentFromAQifFileIsTheOneTheProbeMakesFromIt)
     const QString fromQIF = QDir(homePath()).filePath(QStringLiteral("FromQIF.mirvo"));
     const QString byRun = QDir(homePath()).filePath(QStringLiteral("ByRun.mirvo"));
     const QList<QJsonObject> answers = testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {
-        request("doc.newFromQIF", {{QStringLiteral("path"), fromQIF}, {QStringLiteral("qif"), qif},
+        probeRequest("doc.newFromQIF", {{QStringLiteral("path"), fromQIF}, {QStringLiteral("qif"), qif},
                                    {QStringLiteral("currency"), QStringLiteral("USD")}}),
-        request("newdoc.run", {{QStringLiteral("option"), 5}, {QStringLiteral("sources"), QJsonArray{qif}},
+        probeRequest("newdoc.run", {{QStringLiteral("option"), 5}, {QStringLiteral("sources"), QJsonArray{qif}},
                                {QStringLiteral("savePath"), byRun}, {QStringLiteral("currency"), QStringLiteral("USD")},
                                {QStringLiteral("accountTypes"), QJsonObject()}}),
-        request("doc.dump", {{QStringLiteral("path"), fromQIF}}),
-        request("doc.dump", {{QStringLiteral("path"), byRun}}),
-        request("doc.dump", {{QStringLiteral("path"), saved}}),
+        probeRequest("doc.dump", {{QStringLiteral("path"), fromQIF}}),
+        probeRequest("doc.dump", {{QStringLiteral("path"), byRun}}),
+        probeRequest("doc.dump", {{QStringLiteral("path"), saved}}),
     });
     ASSERT_EQ(answers.size(), 5);
     ASSERT_TRUE(answers[0].value(QStringLiteral("ok")).toBool()) << shown(answers[0]);
@@ -212,7 +154,7 @@ TEST(WalkNewDocumentTest, ARegisterExportedOnItsOwnBecomesOneAccountWithItsOpeni
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
 
     const QList<QJsonObject> answers =
-        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {request("doc.dump", {{QStringLiteral("path"), saved}})});
+        testsupport::askProbe(QStringLiteral(MIRVO_PROBE_BINARY), {probeRequest("doc.dump", {{QStringLiteral("path"), saved}})});
     ASSERT_EQ(answers.size(), 1);
     QMap<QString, QString> balances;
     for (const QJsonValue &value : testsupport::dumpedSourceAccounts(answers[0]))

@@ -115,18 +115,7 @@ TEST(WalkRoadTest, FirstStartImportsAQifIntoANewDocument)
     walk.shot(QStringLiteral("currency"), assistant);
     ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
     // The import runs; the account types of the QIF's accounts are its own.
-    ASSERT_TRUE(waitFor([&] {
-        if (!assistant->isVisible())
-            return true;
-        if (clickButton(assistant, QStringLiteral("Done")))
-            return true;
-        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
-            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue")) {
-            walk.shot(QStringLiteral("step"), assistant);
-            QTest::mouseClick(next, Qt::LeftButton);
-        }
-        return false;
-    }, 60000));
+    ASSERT_TRUE(continueAssistantToDone(walk, assistant));
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
     ASSERT_TRUE(window) << "the window is titled by the saved document";
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
@@ -613,7 +602,7 @@ QVTAccountsPackage *openBook()
 
 // Chooses the item of a pop-up button with the arrow keys, as a person does
 // once the button has the focus.
-bool chooseWithKeys(QComboBox *popUp, const QString &text)
+bool chooseWithArrowKeys(QComboBox *popUp, const QString &text)
 {
     const int wanted = popUp->findText(text);
     if (wanted < 0)
@@ -659,10 +648,10 @@ TEST(WalkRoadTest, TheMiniGraphFollowsThePreferencesMiniGraphPane)
     auto *timeFrame = preferences->findChild<QComboBox *>(QStringLiteral("miniGraphTimeFrame"));
     auto *slices = preferences->findChild<QComboBox *>(QStringLiteral("numberOfSlicesInMiniGraph"));
     ASSERT_TRUE(timeFrame && slices && timeFrame->isVisible());
-    ASSERT_TRUE(chooseWithKeys(timeFrame, QStringLiteral("Last 12 Months")));
+    ASSERT_TRUE(chooseWithArrowKeys(timeFrame, QStringLiteral("Last 12 Months")));
     EXPECT_EQ(period->text(), QStringLiteral("Last 12 Months")) << "the open window follows at once";
     EXPECT_EQ(mirvo::UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("graphTimeFrameFilterOption")), 4);
-    ASSERT_TRUE(chooseWithKeys(slices, QStringLiteral("3")));
+    ASSERT_TRUE(chooseWithArrowKeys(slices, QStringLiteral("3")));
     walk.shot(QStringLiteral("last-12-months"), window);
     preferences->close();
 }
@@ -684,7 +673,7 @@ TEST(WalkRoadTest, ANewTaxReportListsOnlyTheCategoriesMarkedTaxable)
     ASSERT_TRUE(assistant);
     auto *types = assistant->findChild<QComboBox *>(QStringLiteral("typePopUpButton"));
     ASSERT_TRUE(types);
-    ASSERT_TRUE(chooseWithKeys(types, QStringLiteral("U.S. Tax")));
+    ASSERT_TRUE(chooseWithArrowKeys(types, QStringLiteral("U.S. Tax")));
     walk.shot(QStringLiteral("type"), assistant);
     ASSERT_TRUE(waitFor([&] {
         if (!assistant->isVisible())

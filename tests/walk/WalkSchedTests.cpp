@@ -194,13 +194,8 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
     const auto openScheduleEditor = [&]() -> QWidget * {
         if (!Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")))
             return nullptr;
-        QVTTransactionTemplateView *templates = nullptr;
-        if (!waitFor([&] {
-                for (auto *each : window->findChildren<QVTTransactionTemplateView *>())
-                    if (each->isVisible())
-                        templates = each;
-                return templates != nullptr;
-            }))
+        QVTTransactionTemplateView *templates = shownTemplateView(window);
+        if (!templates)
             return nullptr;
         QVTTransactionTemplateTableView &table = templates->table();
         qsizetype row = -1;

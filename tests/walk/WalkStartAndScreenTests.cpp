@@ -126,44 +126,6 @@ QStringList settledWindowTitles(Walk &walk)
     return titles;
 }
 
-// The first start's assistant: a QIF file read, the new document saved at
-// `saved`, every step continued to Done.
-void makeDocumentFromQif(Walk &walk, const QString &qif, const QString &saved)
-{
-    QWidget *assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
-    ASSERT_TRUE(assistant) << "the first start shows the new-document assistant";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
-    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Import a QIF file of another application")));
-    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-    pause(300);
-    {
-        WindowWatch choose(QStringLiteral("Choose File"), [&qif](QWidget *dialog) {
-            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), qif);
-        });
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("Choose File...")));
-        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-        pause(50);
-    }
-    {
-        WindowWatch save(QStringLiteral("Save New Document"), [&saved](QWidget *dialog) {
-            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), saved);
-        });
-        ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
-        ASSERT_TRUE(waitFor([&] { return save.answered(); }));
-    }
-    ASSERT_TRUE(waitFor([&] {
-        if (!assistant->isVisible())
-            return true;
-        if (clickButton(assistant, QStringLiteral("Done")))
-            return true;
-        if (auto *next = assistant->findChild<QAbstractButton *>(QStringLiteral("continueButton"));
-            next && next->isVisible() && next->isEnabled() && next->text() == QStringLiteral("Continue"))
-            QTest::mouseClick(next, Qt::LeftButton);
-        return false;
-    }, 60000));
-}
-
 } // namespace walkstart
 
 using namespace walkstart;
@@ -246,7 +208,7 @@ TEST(WalkStartTest, DISABLED_AssistantFirstLife)
     ASSERT_TRUE(waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000));
     EXPECT_TRUE(recordedSession().isEmpty()) << "the placeholder is recorded: "
                                              << recordedSession().join(QStringLiteral(", ")).toStdString();
-    makeDocumentFromQif(walk, qif, documentAt("Everyday"));
+    makeDocumentInTheAssistant(walk, QStringLiteral("Import a QIF file of another application"), qif, documentAt("Everyday"));
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Everyday"));
     ASSERT_TRUE(window);
     walk.shot(QStringLiteral("made"), window);
@@ -553,18 +515,10 @@ namespace walkstart {
 // currency, which the upgrade gives one and says so.
 bool writeOlderDocument(const QString &path)
 {
-    const auto object = [](const char *entity, const QJsonObject &values, const QJsonObject &to = {}, const char *ref = nullptr) {
-        QJsonObject made{{QStringLiteral("entity"), QString::fromLatin1(entity)}, {QStringLiteral("values"), values}};
-        if (!to.isEmpty())
-            made.insert(QStringLiteral("to"), to);
-        if (ref)
-            made.insert(QStringLiteral("ref"), QString::fromLatin1(ref));
-        return made;
-    };
     const QJsonArray objects{
-        object("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, "usd"),
-        object("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}}, "chk"),
-        object("PrimaryAccount", {{"name", "Savings"}, {"fullName", "Savings"}, {"type", 1}})};
+        legacyObject("Currency", {{"code", "USD"}, {"name", "US Dollar"}}, {}, "usd"),
+        legacyObject("PrimaryAccount", {{"name", "Checking"}, {"fullName", "Checking"}, {"type", 0}}, {{"currency", "usd"}}, "chk"),
+        legacyObject("PrimaryAccount", {{"name", "Savings"}, {"fullName", "Savings"}, {"type", 1}})};
     const QJsonObject written = askProbe(QJsonObject{{QStringLiteral("op"), QStringLiteral("legacy.writeStore")},
                                                      {QStringLiteral("path"), path}, {QStringLiteral("objects"), objects}});
     return written.value(QStringLiteral("ok")).toBool();

@@ -101,7 +101,7 @@ QString typedAmount(double amount)
 
 // The Edit menu's item as the menu shows it when opened: its text, or
 // empty when it is disabled or missing.
-QString editMenuItem(QMainWindow *window, const QString &shortcut)
+QString editItemByShortcut(QMainWindow *window, const QString &shortcut)
 {
     QMenu *edit = nullptr;
     for (QAction *action : window->menuBar()->actions())
@@ -118,29 +118,10 @@ QString editMenuItem(QMainWindow *window, const QString &shortcut)
     return {};
 }
 
-class TypingRoad
+class TypingRoad : public RegisterRoad
 {
 public:
-    explicit TypingRoad(const QString &road) : walk(road) { }
-
-    // `prepare` changes the copy before it opens (through the probe).
-    bool open(const QString &account = QStringLiteral("Checking"), const std::function<bool(const QString &)> &prepare = {})
-    {
-        package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        if (!copyPackage(knownStatePackage(), package) || (prepare && !prepare(package)))
-            return false;
-        walk.start({package});
-        window = walk.waitForDocumentWindow(QStringLiteral("Household"));
-        if (!window)
-            return false;
-        window->setGeometry(0, 0, kSmallScreenWidth, kSmallScreenHeight);
-        SmallScreen::activate(window);
-        if (!Walk::clickSourceListRow(window, account))
-            return false;
-        return waitFor([&] { return (table = shownRegister(window)) != nullptr; });
-    }
-
-    QLineEdit *field(const char *name) { return waitForShownChild<QLineEdit>(window, QString::fromLatin1(name)); }
+    using RegisterRoad::RegisterRoad;
 
     // Tab until the control of that name has the keys.
     bool tabTo(const char *name, int tabs = 30)
@@ -153,11 +134,6 @@ public:
         }
         return window->focusWidget() && window->focusWidget()->objectName() == QLatin1String(name);
     }
-
-    Walk walk;
-    QString package;
-    QMainWindow *window = nullptr;
-    QTableView *table = nullptr;
 };
 
 // Saved as a person saves, by its key (in any language); a committed
@@ -355,13 +331,8 @@ TEST(WalkTypingTest, TheClearedEditWarningAKeyBringsUpHasTheKeysEveryTime)
         const int row = selectWithdrawal(road, from);
         ASSERT_GE(row, 0);
         from = row + 1;
-        auto *cleared = waitForShownChild<QAbstractButton>(road.window, QStringLiteral("clearedButton"));
+        QAbstractButton *cleared = clickClearedBoxUntilCleared(road.window);
         ASSERT_TRUE(cleared);
-        for (int click = 0; click < 2 && cleared->property("imageName").toString() != QStringLiteral("line_item_cleared.png");
-             ++click) {
-            QTest::mouseClick(cleared, Qt::LeftButton);
-            pause(200);
-        }
         ASSERT_EQ(cleared->property("imageName").toString(), QStringLiteral("line_item_cleared.png"));
         ASSERT_TRUE(Walk::chooseMenuItem(road.window, QStringLiteral("File/Save")));
         const QStringList before = savedCheckingLines(road.package);
@@ -418,12 +389,12 @@ TEST(WalkTypingTest, EscapeOnANewEntryLeavesUndoAndRedoAsTheyWere)
         return false;
     };
     ASSERT_TRUE(edited()) << "the amount changed";
-    const QString undo = editMenuItem(road.window, QStringLiteral("Ctrl+Z"));
+    const QString undo = editItemByShortcut(road.window, QStringLiteral("Ctrl+Z"));
     ASSERT_FALSE(undo.isEmpty());
     ASSERT_TRUE(Walk::chooseMenuItem(road.window, QStringLiteral("Edit/") + undo));
     pause(200);
-    const QString undoBefore = editMenuItem(road.window, QStringLiteral("Ctrl+Z"));
-    const QString redoBefore = editMenuItem(road.window, QStringLiteral("Ctrl+Shift+Z"));
+    const QString undoBefore = editItemByShortcut(road.window, QStringLiteral("Ctrl+Z"));
+    const QString redoBefore = editItemByShortcut(road.window, QStringLiteral("Ctrl+Shift+Z"));
     ASSERT_FALSE(redoBefore.isEmpty()) << "Undo offers Redo; undone: " << undo.toStdString() << ", now: " << undoBefore.toStdString();
 
     const struct
@@ -445,8 +416,8 @@ TEST(WalkTypingTest, EscapeOnANewEntryLeavesUndoAndRedoAsTheyWere)
             pressKey(Qt::Key_Escape, Qt::NoModifier, 150);
         ASSERT_EQ(road.table->model()->rowCount(), rows) << "Escape takes the entry back";
         road.walk.shot(QStringLiteral("escaped"), road.window);
-        EXPECT_EQ(editMenuItem(road.window, QStringLiteral("Ctrl+Z")).toStdString(), undoBefore.toStdString());
-        EXPECT_EQ(editMenuItem(road.window, QStringLiteral("Ctrl+Shift+Z")).toStdString(), redoBefore.toStdString())
+        EXPECT_EQ(editItemByShortcut(road.window, QStringLiteral("Ctrl+Z")).toStdString(), undoBefore.toStdString());
+        EXPECT_EQ(editItemByShortcut(road.window, QStringLiteral("Ctrl+Shift+Z")).toStdString(), redoBefore.toStdString())
             << "the Redo offered before is offered still";
     }
     ASSERT_TRUE(Walk::chooseMenuItem(road.window, QStringLiteral("Edit/") + redoBefore));

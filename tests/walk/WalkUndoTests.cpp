@@ -71,32 +71,8 @@ public:
     // typed in hands it back.
     QString editItem(const QString &verb, bool leaveMenuBar = true) const
     {
-        QMenuBar *bar = window->menuBar();
-        QAction *edit = nullptr;
-        for (QAction *action : bar->actions())
-            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
-                edit = action;
-        if (!edit || !edit->menu())
-            return QStringLiteral("<no Edit menu>");
-        QMenu *menu = edit->menu();
         const QPointer<QWidget> typedIn = QApplication::focusWidget();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
-        if (!waitFor([&] { return menu->isVisible(); }, 2000))
-            return QStringLiteral("<Edit menu not shown>");
-        QString title;
-        for (QAction *action : menu->actions()) {
-            const QString text = action->text().remove(QLatin1Char('&'));
-            if (text.startsWith(verb)) {
-                title = action->isEnabled() ? text : QString();
-                break;
-            }
-        }
-        QTest::keyClick(menu, Qt::Key_Escape);
-        waitFor([&] { return !menu->isVisible(); }, 2000);
-        // The offscreen platform leaves the window inactive once its menu
-        // closed; a person's window manager makes it active again.
-        window->activateWindow();
-        pause(50);
+        const QString title = editMenuItem(window, verb);
         if (leaveMenuBar && typedIn && QApplication::focusWidget() != typedIn) {
             if (auto *line = qobject_cast<QLineEdit *>(typedIn.data()))
                 QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
