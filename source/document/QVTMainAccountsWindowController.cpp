@@ -12,6 +12,7 @@
 #include "QVTChildAccountWindowController.h"
 #include "QVTDocumentFeatures.h"
 #include "views/GradientSelectionOutlineView.h"
+#include "windows/QVTScreenFit.h"
 
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
@@ -37,8 +38,6 @@
 #include <QPdfWriter>
 #include <QScreen>
 #include <QStandardPaths>
-#include "windows/QVTScreenFit.h"
-
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>

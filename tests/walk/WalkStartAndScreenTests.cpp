@@ -362,8 +362,9 @@ TEST(WalkScreenTest, DISABLED_LargeScreenFirstLife)
         EXPECT_LE(std::abs(centre.x() - owner.x()), 1) << title << " over its window: " << frameOnScreen(opened) << ", "
                                                       << frameOnScreen(window);
         // A window as tall as the screen stays on it rather than centred.
-        if (centredAcross)
+        if (centredAcross) {
             EXPECT_LE(std::abs(centre.y() - owner.y()), 1) << title << ": " << frameOnScreen(opened);
+        }
         closeAsCancelled(opened);
         pause(200);
     }

@@ -376,8 +376,9 @@ TEST(WalkTypingTest, EscapeOnANewEntryLeavesUndoAndRedoAsTheyWere)
     pause(50);
     debit->selectAll();
     pressKey(Qt::Key_7, Qt::NoModifier, 0);
-    if (QMessageBox *warning = nullptr; waitFor([&] { return (warning = shownWarning()) != nullptr; }, 1500))
+    if (QMessageBox *warning = nullptr; waitFor([&] { return (warning = shownWarning()) != nullptr; }, 1500)) {
         ASSERT_TRUE(answerMessageBox(warning, QStringLiteral("Edit")));
+    }
     pause(200);
     pressKey(Qt::Key_7, Qt::NoModifier, 50);
     pressKey(Qt::Key_Return, Qt::NoModifier, 300);

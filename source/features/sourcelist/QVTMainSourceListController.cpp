@@ -22,11 +22,11 @@
 #include "primary/QVTGroupAccount.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTSmartAccount.h"
+#include "primary/QVTUndoStepName.h"
 #include "store/ManagedObjectContext.h"
 #include "store/UndoManager.h"
-#include "views/GradientSelectionOutlineView.h"
-
 #include "tables/QVTTableViewInteraction.h"
+#include "views/GradientSelectionOutlineView.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -801,7 +801,7 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
         }
         // Not saved here: Undo brings the report back, and the autosave
         // keeps whichever stands.
-        nameUndoStep(qvtLocalizedString(QStringLiteral("Delete Report")));
+        qvtNameUndoStep(m_package->managedObjectContext(), "Delete Report");
         // The list follows through the reports' list observation.
         return;
     }
@@ -811,7 +811,7 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
             QVTUserInteraction::current().presentError(error, m_view->window());
             return;
         }
-        nameUndoStep(qvtLocalizedString(QStringLiteral("Delete Budget")));
+        qvtNameUndoStep(m_package->managedObjectContext(), "Delete Budget");
         if (!m_package->save(&error))
             QVTUserInteraction::current().presentError(error, m_view->window());
         // Budgets are not among the package's observed lists: the rows are read again.
@@ -828,24 +828,10 @@ void QVTMainSourceListController::deleteItem(QVTSourceListItem *item)
         QVTUserInteraction::current().presentError(error, m_view->window());
         return;
     }
-    nameUndoStep(qvtLocalizedString(QStringLiteral("Delete Account")));
+    qvtNameUndoStep(m_package->managedObjectContext(), "Delete Account");
     if (!m_package->save(&error))
         QVTUserInteraction::current().presentError(error, m_view->window());
     // The list follows through the package's list observation.
-}
-
-void QVTMainSourceListController::nameUndoStep(const QString &name)
-{
-    // The deletion's changes join their step first, so that the name goes
-    // to it and not to the step before.
-    mirvo::ManagedObjectContext *context = m_package ? m_package->managedObjectContext() : nullptr;
-    if (!context || !context->undoManager())
-        return;
-    context->processPendingChanges();
-    // Only a step this pass opened: a deletion that recorded nothing must not
-    // rename the step before it.
-    if (context->undoManager()->openStepSerial() != 0)
-        context->undoManager()->setActionName(name);
 }
 
 void QVTMainSourceListController::showChildAccountWindow()

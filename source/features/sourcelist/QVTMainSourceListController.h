@@ -128,8 +128,6 @@ private:
     void deleteItem(QVTSourceListItem *item);
     void showContextMenu(const QPoint &position);
     void showContextMenuFor(const QModelIndex &index, const QPoint &globalPosition);
-    // Names the undo step a deletion just made, for Edit's Undo and Redo.
-    void nameUndoStep(const QString &name);
     void addNewBudgetItem(QMenu *menu);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void editorControllerDidCommitChanges(QVTMainSourceListItemEditorWindowController *editor, bool committed);

@@ -81,12 +81,6 @@ void PersistentColumnsOutlineView::toggleColumnVisible(QAction *sender)
     m_columns.saveVisibleColumnsInPreferences();
 }
 
-QMenu *PersistentColumnsOutlineView::menuForEvent(const QPoint &viewportPosition)
-{
-    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
-    return m_menu;
-}
-
 void PersistentColumnsOutlineView::sizeColumnsToEqualFit()
 {
     const QList<int> columns = m_columns.currentColumns();
@@ -123,11 +117,7 @@ void PersistentColumnsOutlineView::drawRow(QPainter *painter, const QStyleOption
 
 void PersistentColumnsOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // By the mouse the clicked row is chosen first; by keys the choice stays.
-    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
-    if (m_menu)
-        m_menu->exec(at);
-    event->accept();
+    QVTTableViewInteraction::showContextMenu(*this, m_menu, *event);
 }
 
 void PersistentColumnsOutlineView::focusOutEvent(QFocusEvent *event)

@@ -43,7 +43,6 @@ public:
 
     void awakeFromNib();
     void toggleColumnVisible(QAction *sender);
-    QMenu *menuForEvent(const QPoint &viewportPosition);
     // Every column as wide as the view shared among them, plus one.
     void sizeColumnsToEqualFit();
 

@@ -76,12 +76,6 @@ void PersistentColumnsTableView::sizeToFit()
         horizontalHeader()->resizeSection(column, width);
 }
 
-QMenu *PersistentColumnsTableView::menuForEvent(const QPoint &viewportPosition)
-{
-    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
-    return m_menu;
-}
-
 void PersistentColumnsTableView::keyPressEvent(QKeyEvent *event)
 {
     if (QVTTableViewInteraction::isDeleteKey(*event)) {
@@ -94,11 +88,7 @@ void PersistentColumnsTableView::keyPressEvent(QKeyEvent *event)
 
 void PersistentColumnsTableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // By the mouse the clicked row is chosen first; by keys the choice stays.
-    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
-    if (m_menu)
-        m_menu->exec(at);
-    event->accept();
+    QVTTableViewInteraction::showContextMenu(*this, m_menu, *event);
 }
 
 void PersistentColumnsTableView::registerForNotifications()

@@ -48,8 +48,6 @@ public:
     void toggleColumnVisible(QAction *sender);
     // Shares the view's width equally among the visible columns.
     void sizeToFit();
-    // Selects the row under the pointer unless it is already selected; the menu to show.
-    QMenu *menuForEvent(const QPoint &viewportPosition);
 
 protected:
     void setHiddenOnFirstLaunch(QList<int> columns) { m_hiddenOnFirstLaunch = std::move(columns); }

@@ -17,12 +17,6 @@ bool QVTComboBoxPopUpOutlineView::extractValueFromComboBoxPopupList()
     return QVTComboBoxPopupEditing::extractValueFromComboBoxPopupList(*this, currentIndex());
 }
 
-QMenu *QVTComboBoxPopUpOutlineView::menuForEvent(const QPoint &viewportPosition)
-{
-    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
-    return m_menu;
-}
-
 bool QVTComboBoxPopUpOutlineView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool editing = QVTMOutlineView::edit(index, trigger, event);
@@ -33,9 +27,5 @@ bool QVTComboBoxPopUpOutlineView::edit(const QModelIndex &index, EditTrigger tri
 
 void QVTComboBoxPopUpOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // By the mouse the clicked row is chosen first; by keys the choice stays.
-    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
-    if (m_menu)
-        m_menu->exec(at);
-    event->accept();
+    QVTTableViewInteraction::showContextMenu(*this, m_menu, *event);
 }

@@ -19,7 +19,6 @@ public:
     bool extractValueFromComboBoxPopupList();
     void setMenu(QMenu *menu) { m_menu = menu; }
     QMenu *menu() const { return m_menu; }
-    QMenu *menuForEvent(const QPoint &viewportPosition);
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;

@@ -17,12 +17,6 @@ bool QVTComboBoxPopUpTableView::extractValueFromComboBoxPopupList()
     return QVTComboBoxPopupEditing::extractValueFromComboBoxPopupList(*this, currentIndex());
 }
 
-QMenu *QVTComboBoxPopUpTableView::menuForEvent(const QPoint &viewportPosition)
-{
-    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
-    return m_menu;
-}
-
 bool QVTComboBoxPopUpTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool editing = QVTMTableView::edit(index, trigger, event);
@@ -33,9 +27,5 @@ bool QVTComboBoxPopUpTableView::edit(const QModelIndex &index, EditTrigger trigg
 
 void QVTComboBoxPopUpTableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // By the mouse the clicked row is chosen first; by keys the choice stays.
-    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
-    if (m_menu)
-        m_menu->exec(at);
-    event->accept();
+    QVTTableViewInteraction::showContextMenu(*this, m_menu, *event);
 }

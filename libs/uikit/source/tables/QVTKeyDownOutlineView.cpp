@@ -19,12 +19,6 @@ QVTKeyDownOutlineView::QVTKeyDownOutlineView(QWidget *parent)
 {
 }
 
-QMenu *QVTKeyDownOutlineView::menuForEvent(const QPoint &viewportPosition)
-{
-    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
-    return m_menu;
-}
-
 void QVTKeyDownOutlineView::keyPressEvent(QKeyEvent *event)
 {
     if (!QVTTableViewInteraction::isDeleteKey(*event)) {
@@ -41,11 +35,7 @@ void QVTKeyDownOutlineView::keyPressEvent(QKeyEvent *event)
 
 void QVTKeyDownOutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // By the mouse the clicked row is chosen first; by keys the choice stays.
-    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
-    if (m_menu)
-        m_menu->exec(at);
-    event->accept();
+    QVTTableViewInteraction::showContextMenu(*this, m_menu, *event);
 }
 
 void QVTKeyDownOutlineView::deleteSelection()

@@ -29,8 +29,6 @@ public:
     // time the delete key was pressed.
     bool selectedObjectCanDelete() const { return m_selectedObjectCanDelete; }
 
-    QMenu *menuForEvent(const QPoint &viewportPosition);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -12,12 +12,6 @@ QVTKeyDownTableView::QVTKeyDownTableView(QWidget *parent)
 {
 }
 
-QMenu *QVTKeyDownTableView::menuForEvent(const QPoint &viewportPosition)
-{
-    QVTTableViewInteraction::selectRowForContextMenu(*this, viewportPosition);
-    return m_menu;
-}
-
 void QVTKeyDownTableView::keyPressEvent(QKeyEvent *event)
 {
     if (QVTTableViewInteraction::isDeleteKey(*event)) {
@@ -31,9 +25,5 @@ void QVTKeyDownTableView::keyPressEvent(QKeyEvent *event)
 
 void QVTKeyDownTableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // By the mouse the clicked row is chosen first; by keys the choice stays.
-    const QPoint at = QVTTableViewInteraction::prepareContextMenu(*this, *event);
-    if (m_menu)
-        m_menu->exec(at);
-    event->accept();
+    QVTTableViewInteraction::showContextMenu(*this, m_menu, *event);
 }

@@ -20,8 +20,6 @@ public:
     void setMenu(QMenu *menu) { m_menu = menu; }
     QMenu *menu() const { return m_menu; }
 
-    QMenu *menuForEvent(const QPoint &viewportPosition);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -56,6 +57,14 @@ QPoint prepareContextMenu(QAbstractItemView &view, const QContextMenuEvent &even
         return event.globalPos();
     }
     return keyboardMenuPosition(view);
+}
+
+void showContextMenu(QAbstractItemView &view, QMenu *menu, QContextMenuEvent &event)
+{
+    const QPoint at = prepareContextMenu(view, event);
+    if (menu)
+        menu->exec(at);
+    event.accept();
 }
 
 bool isDeleteKey(const QKeyEvent &event)

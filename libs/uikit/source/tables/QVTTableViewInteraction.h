@@ -3,6 +3,7 @@
 class QAbstractItemView;
 class QContextMenuEvent;
 class QKeyEvent;
+class QMenu;
 class QModelIndex;
 class QPoint;
 
@@ -27,6 +28,10 @@ QPoint keyboardMenuPosition(QAbstractItemView &view);
 // selected first (as above); by keys the choice stays and the menu opens
 // beside the chosen row. Answers where the menu opens, in global coordinates.
 QPoint prepareContextMenu(QAbstractItemView &view, const QContextMenuEvent &event);
+
+// A kit view's contextMenuEvent: prepareContextMenu(), then `menu` (if
+// any) where that answers; the event is taken either way.
+void showContextMenu(QAbstractItemView &view, QMenu *menu, QContextMenuEvent &event);
 
 // The key that removes rows: Backspace (the delete character) and, as Linux
 // users expect, Delete; modifiers do not matter.

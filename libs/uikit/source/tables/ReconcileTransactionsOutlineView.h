@@ -40,7 +40,6 @@ public:
 
     void setMenu(QMenu *menu) { m_menu = menu; }
     QMenu *menu() const { return m_menu; }
-    QMenu *menuForEvent(const QPoint &viewportPosition);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

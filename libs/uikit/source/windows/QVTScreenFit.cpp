@@ -1,7 +1,6 @@
 #include "QVTScreenFit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -74,15 +73,15 @@ protected:
     {
         if (watched != m_window)
             return false;
-        if (event->type() == QEvent::Show && !m_shownAt.isValid()) {
-            m_shownAt.start();
+        if (event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
             QTimer::singleShot(0, this, [this] { recheck(); });
             // The frame's extent may come a moment after the first picture.
             QTimer::singleShot(kSettleMs, this, [this] {
                 recheck();
                 deleteLater(); // settled: where the person puts it from now on is theirs
             });
-        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_shownAt.isValid()) {
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_shown) {
             QTimer::singleShot(0, this, [this] { recheck(); });
         }
         return false;
@@ -98,7 +97,7 @@ private:
     }
 
     QPointer<QWidget> m_window;
-    QElapsedTimer m_shownAt;
+    bool m_shown = false;
 };
 
 } // namespace

@@ -330,9 +330,9 @@ bool QVTTransactionTemplateEditSession::copyBack(Error *error)
         // event loop opened one around this group.
         undo->setActionName(qvtLocalizedString(QStringLiteral("Template Change")));
         undo->endUndoGrouping();
-    }
-    else
+    } else {
         undo->revertOpenGroup();
+    }
     if (borrowedUndo)
         context->setUndoManager(nullptr);
     if (!copied)
