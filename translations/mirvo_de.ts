@@ -2667,6 +2667,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Abgleichen</translation>
         </message>
         <message>
+            <source>Reconcile View</source>
+            <translation>Abgleichsansicht</translation>
+        </message>
+        <message>
             <source>Reconciled</source>
             <translation>Abgeglichen</translation>
         </message>

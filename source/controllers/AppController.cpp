@@ -736,6 +736,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
 
     QMenu *view = bar->addMenu(qvtLocalizedString(QStringLiteral("&View")));
     add(view, "Show or Hide Summary", "toggleAuxiliaryViewVisible:");
+    // The chosen account's register or its reconcile view, ticked while reconciling.
+    add(view, "Reconcile View", "toggleReconcileView:", QKeySequence(Qt::CTRL | Qt::Key_R));
     // The register's sort orders; the register answers them while it has the focus.
     QMenu *sortBy = view->addMenu(qvtLocalizedString(QStringLiteral("Sort By")));
     for (const auto &[title, selector] : std::initializer_list<std::pair<const char *, const char *>>{
@@ -783,6 +785,8 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     QMenu *transactions = bar->addMenu(qvtLocalizedString(QStringLiteral("&Transactions")));
     add(transactions, "New Transaction", "makeNewTransaction:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     add(transactions, "Delete Transaction", "deleteTransaction:");
+    // The editor's splits; the item says whether it shows or hides them.
+    add(transactions, "Show Transaction Splits", "makeSplitTransaction:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     transactions->addSeparator();
     // Their submenus are made fresh by the account view each time the menu opens.
     add(transactions, "Change Category", "defaultChangeCategoryAction:");

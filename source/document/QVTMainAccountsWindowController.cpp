@@ -96,11 +96,25 @@ QList<QWidget *> QVTMainAccountsWindow::toolbarKeyViews() const
     return stops;
 }
 
+QWidget *QVTMainAccountsWindow::lastKeyViewBefore(QWidget *list) const
+{
+    // Where Tab comes to the source list from: the focus chain read
+    // backwards, the toolbar's stops left out (Tab leads from there into it).
+    const QWidget *toolbar = findChild<QToolBar *>(QStringLiteral("mainToolbar"));
+    for (QWidget *w = list->previousInFocusChain(); w && w != list; w = w->previousInFocusChain()) {
+        const bool stops = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled();
+        if (stops && w->window() == this && !list->isAncestorOf(w) && !(toolbar && toolbar->isAncestorOf(w)))
+            return w;
+    }
+    return list;
+}
+
 bool QVTMainAccountsWindow::focusNextPrevChild(bool next)
 {
     // One Tab from the source list reaches the content, whatever was made
     // in between; Shift+Tab from there goes back. The round ends in the
-    // toolbar, left to right, and begins again at the source list.
+    // toolbar, left to right, and begins again at the source list; Shift+Tab
+    // walks the same round backwards.
     if (m_controller && m_controller->sourceList()) {
         QWidget *focus = QApplication::focusWidget();
         QTreeView *list = m_controller->sourceList();
@@ -114,7 +128,7 @@ bool QVTMainAccountsWindow::focusNextPrevChild(bool next)
             else if (at > 0)
                 toolbar.at(at - 1)->setFocus(Qt::BacktabFocusReason);
             else
-                return QMainWindow::focusNextPrevChild(next);
+                lastKeyViewBefore(list)->setFocus(Qt::BacktabFocusReason);
             return true;
         }
         if (next && inList && m_controller->focusContent())

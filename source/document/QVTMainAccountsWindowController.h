@@ -47,6 +47,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
     // The toolbar's controls that Tab stops at, left to right.
     QList<QWidget *> toolbarKeyViews() const;
+    // The control Tab reaches the source list from, the toolbar's left out;
+    // the list itself when there is none.
+    QWidget *lastKeyViewBefore(QWidget *list) const;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

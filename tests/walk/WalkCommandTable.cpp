@@ -70,6 +70,8 @@ const std::vector<CommandRow> &commandTable()
         {"View/Sort By/Shares Out", "brokerage register", E::Enabled, ""},
         {"View/Sort By/Income", "brokerage register", E::Enabled, ""},
         {"View/Sort By/Account", "register", E::Enabled, ""},
+        // Last of its menu: the account stays reconciling.
+        {"View/Reconcile View", "Checking", E::Content, "reconcileView"},
 
         // --- Accounts
         {"Accounts/New Account…", "Checking", E::Window, "#QVTAssistantWindow"},
@@ -109,6 +111,8 @@ const std::vector<CommandRow> &commandTable()
         {"Transactions/Make Scheduled Transactions", "register", E::Enabled, ""},
         {"Transactions/Confirm Scheduled Transactions…", "Checking", E::Window, "Scheduled"},
         {"Transactions/Reset Excluded Payees", "Checking", E::Disabled, ""}, // no payee is excluded
+        // Last of its menu: the splits stay open.
+        {"Transactions/Show Transaction Splits", "register", E::Content, "detailsTable"},
 
         // --- Online
         {"Online/Set Up Online Banking…", "Checking", E::Window, "Online"},

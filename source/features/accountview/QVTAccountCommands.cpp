@@ -52,6 +52,8 @@ const QString kMakeScheduledAction = QStringLiteral("makeScheduledTransactionsFr
 const QString kMakeNewTransactionAction = QStringLiteral("makeNewTransaction:");
 const QString kMemorizeAction = QStringLiteral("memorizeSelectedTransactions:");
 const QString kMakeNewStatementAction = QStringLiteral("makeNewStatement:");
+const QString kToggleReconcileViewAction = QStringLiteral("toggleReconcileView:");
+const QString kMakeSplitTransactionAction = QStringLiteral("makeSplitTransaction:");
 
 const QStringList &answeredActions()
 {
@@ -61,6 +63,7 @@ const QStringList &answeredActions()
         QString::fromLatin1(kQVTChangeSecurityAction), kMarkAsClearedAction, kMarkAsUnclearedAction,
         kDeleteLineItemAction, kDeleteTransactionAction, kGoToCategoryAction, kCopyAction, kCutAction, kPasteAction,
         kMakeScheduledAction, kMakeNewTransactionAction, kMemorizeAction, kMakeNewStatementAction,
+        kToggleReconcileViewAction, kMakeSplitTransactionAction,
     };
     return actions;
 }
@@ -205,7 +208,29 @@ bool QVTAccountCommands::validateAction(const QString &action, bool toolbar)
     }
     if (action == kGoToCategoryAction)
         return !registerTable() || QVTRegisterCommands::canGoToAccount(transferAccount());
+    if (action == kToggleReconcileViewAction)
+        return m_accountView.primaryAccount() != nullptr;
+    if (action == kMakeSplitTransactionAction) {
+        QVTTransactionEditorFrameView *editor = shownEditor();
+        return editor && editor->validateAction(action, toolbar);
+    }
     return true;
+}
+
+std::optional<bool> QVTAccountCommands::stateForAction(const QString &action) const
+{
+    if (action == kToggleReconcileViewAction)
+        return m_accountView.aspect() == QVTAccountViewController::ReconcileAspect;
+    return std::nullopt;
+}
+
+QVTTransactionEditorFrameView *QVTAccountCommands::shownEditor() const
+{
+    QVTTransactionTableViewController *table = registerTable();
+    if (!table || !table->isViewLoaded())
+        return nullptr;
+    QVTTransactionEditorFrameView *editor = table->transactionEditorController()->view();
+    return editor && editor->isVisible() ? editor : nullptr;
 }
 
 void QVTAccountCommands::updateItemForAction(const QString &action, QAction *item)
@@ -229,6 +254,10 @@ void QVTAccountCommands::updateItemForAction(const QString &action, QAction *ite
         item->setText(deleteTransactionTitle());
     else if (action == kGoToCategoryAction && registerTable())
         item->setText(QVTRegisterCommands::goToTransferTitle(transferAccount()));
+    else if (action == kMakeSplitTransactionAction && shownEditor())
+        shownEditor()->updateItemForAction(action, item);
+    else if (action == kMakeSplitTransactionAction)
+        item->setText(qvtLocalizedString(QStringLiteral("Show Transaction Splits")));
 }
 
 void QVTAccountCommands::performAction(const QString &action, QObject *sender)
@@ -266,6 +295,12 @@ void QVTAccountCommands::performAction(const QString &action, QObject *sender)
         goToCategoryOfSelectedTransaction(sender);
     } else if (action == kMakeNewTransactionAction) {
         m_accountView.makeNewTransaction();
+    } else if (action == kToggleReconcileViewAction) {
+        const bool reconciling = m_accountView.aspect() == QVTAccountViewController::ReconcileAspect;
+        m_accountView.setAspect(reconciling ? QVTAccountViewController::RegisterAspect : QVTAccountViewController::ReconcileAspect);
+    } else if (action == kMakeSplitTransactionAction) {
+        if (QVTTransactionEditorFrameView *editor = shownEditor())
+            editor->performAction(action, sender);
     }
     // The three submenu-carrying items do nothing themselves.
 }

@@ -17,6 +17,7 @@ class QVTLineItem;
 class QVTSecurity;
 class QVTAccountViewController;
 class QVTTransactionTemplate;
+class QVTTransactionEditorFrameView;
 class QVTTransactionTableViewController;
 class QVTTransactionType;
 
@@ -39,6 +40,8 @@ public:
     // reassign items.
     void updateItemForAction(const QString &action, QAction *item) override;
     void performAction(const QString &action, QObject *sender) override;
+    // Reconcile View is ticked while the reconcile view shows.
+    std::optional<bool> stateForAction(const QString &action) const override;
 
     // The type named by its localized name goes to every operational line
     // item; an amount turns its sign only when the old type took its
@@ -93,6 +96,8 @@ private:
     templatesFromSelection(QVTTransactionTemplateFeaturePackage::TransactionsBecome become);
     QVTAccountsPackage *accountsPackage() const;
     QVTTransactionTableViewController *registerTable() const;
+    // The register's editor while it shows over a row; the split command goes to it.
+    QVTTransactionEditorFrameView *shownEditor() const;
     // The aspect, when it carries the action itself.
     QVTResponder *aspectResponder(const QString &action) const;
     // The register's open edit, for Undo and Redo; null when none is open.

@@ -27,6 +27,7 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
 #include "store/ManagedObjectContext.h"
+#include "support/QVTMKeyViewLoop.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -241,6 +242,24 @@ void QVTAccountViewController::placeAspectView()
     aspectView->setParent(container);
     container->layout()->addWidget(aspectView);
     aspectView->show();
+    keepButtonBarAfterAspect();
+}
+
+void QVTAccountViewController::keepButtonBarAfterAspect()
+{
+    // An aspect shown later joins the end of the window's Tab order, past
+    // the bar: the bar's buttons follow it again, as they follow the first.
+    QWidget *bar = m_aspectButton ? m_aspectButton->parentWidget() : nullptr;
+    QWidget *aspectView = m_currentViewController->view();
+    if (!bar || bar->window() != aspectView->window())
+        return;
+    const QList<QWidget *> aspectStops = QVTMKeyViewLoop::keyViews(aspectView);
+    QWidget *previous = aspectStops.isEmpty() ? nullptr : aspectStops.constLast();
+    for (QWidget *stop : QVTMKeyViewLoop::keyViews(bar)) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 void QVTAccountViewController::setAspect(quint64 aspect)

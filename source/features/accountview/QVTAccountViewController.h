@@ -136,6 +136,7 @@ private:
     void showTransactionsView();
     std::unique_ptr<QVTAccountAspectViewController> makeAspect(quint64 aspect);
     void placeAspectView();
+    void keepButtonBarAfterAspect();
     void observeAccount();
     void updateCurrencyFormatter();
     // The search's finds and the transactions entered while searching, in

@@ -272,6 +272,8 @@ QWidget *QVTCategoriesViewController::makeView()
     m_noteField = new QPlainTextEdit;
     m_noteField->setObjectName(QStringLiteral("noteField"));
     m_noteField->setFixedHeight(80);
+    // Tab moves on, as in every other field; the note takes no tab characters.
+    m_noteField->setTabChangesFocus(true);
     form->addRow(text("Note:"), m_noteField);
     splitter->addWidget(m_detailPane);
     splitter->setStretchFactor(0, 3);

@@ -70,6 +70,7 @@ void NewCategoryController::loadSheetContents()
     m_noteField = new QPlainTextEdit;
     m_noteField->setObjectName(QStringLiteral("noteField"));
     m_noteField->setFixedHeight(60);
+    m_noteField->setTabChangesFocus(true);
     form->addRow(qvtEditorText("Category Name:"), m_nameField);
     form->addRow(QString(), m_debitBox);
     form->addRow(QString(), m_taxableBox);

@@ -166,6 +166,7 @@ QWidget *QVTPrimaryAccountEditorWindowController::loadContentView()
     m_noteField = new QPlainTextEdit;
     m_noteField->setObjectName(QStringLiteral("noteField"));
     m_noteField->setFixedHeight(60);
+    m_noteField->setTabChangesFocus(true);
     form->addRow(qvtEditorText("Note:"), m_noteField);
 
     for (QLineEdit *field : {m_interestRateField.data(), m_mininumBalanceField.data(), m_clearedBalanceField.data()})

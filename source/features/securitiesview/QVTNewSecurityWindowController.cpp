@@ -72,6 +72,7 @@ void QVTNewSecurityWindowController::loadSheetContents()
     m_noteField = new QPlainTextEdit;
     m_noteField->setObjectName(QStringLiteral("noteField"));
     m_noteField->setFixedHeight(60);
+    m_noteField->setTabChangesFocus(true);
     form->addRow(qvtEditorText("Symbol:"), m_symbolField);
     form->addRow(qvtEditorText("Name:"), m_nameField);
     form->addRow(qvtEditorText("Type:"), m_typePopUp);

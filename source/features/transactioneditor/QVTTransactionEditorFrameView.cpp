@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPainter>
@@ -38,6 +39,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kMakeSplitTransactionAction = QStringLiteral("makeSplitTransaction:");
+const QKeySequence kSplitKey(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
 // Columns of the split items that only one currency situation shows.
 const QStringList kMultiCurrencyOnlyColumns = {QStringLiteral("accountAmount"), QStringLiteral("transactionAmount"),
@@ -222,8 +226,9 @@ void QVTTransactionEditorFrameView::makeControls()
     m_makeSplitTransactionAction = new QAction(qvtLocalizedString(QStringLiteral("Show Transaction Splits")), this);
     connect(m_makeSplitTransactionAction, &QAction::triggered, this,
             [this] { Q_EMIT detailsToggled(!m_helper.showDetails()); });
-    // Its key works while a field of the editor has the focus.
-    m_makeSplitTransactionAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Its key works while a field of the editor has the focus, unless the
+    // window's menus carry it (see showEvent).
+    m_makeSplitTransactionAction->setShortcut(kSplitKey);
     m_makeSplitTransactionAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(m_makeSplitTransactionAction);
     m_addSplitItemAction = new QAction(qvtLocalizedString(QStringLiteral("Add Split")), this);
@@ -756,22 +761,42 @@ void QVTTransactionEditorFrameView::contextMenuEvent(QContextMenuEvent *event)
 
 bool QVTTransactionEditorFrameView::respondsToAction(const QString &action) const
 {
-    return m_editCommands && m_editCommands->respondsToAction(action);
+    return action == kMakeSplitTransactionAction || (m_editCommands && m_editCommands->respondsToAction(action));
 }
 
 bool QVTTransactionEditorFrameView::validateAction(const QString &action, bool toolbar)
 {
+    if (action == kMakeSplitTransactionAction) {
+        validateSplitActions();
+        return m_makeSplitTransactionAction->isEnabled();
+    }
     return m_editCommands && m_editCommands->validateAction(action, toolbar);
 }
 
 void QVTTransactionEditorFrameView::performAction(const QString &action, QObject *sender)
 {
-    if (m_editCommands)
+    if (action == kMakeSplitTransactionAction)
+        m_makeSplitTransactionAction->trigger();
+    else if (m_editCommands)
         m_editCommands->performAction(action, sender);
 }
 
 void QVTTransactionEditorFrameView::updateItemForAction(const QString &action, QAction *item)
 {
-    if (m_editCommands)
+    if (action == kMakeSplitTransactionAction)
+        item->setText(m_makeSplitTransactionAction->text());
+    else if (m_editCommands)
         m_editCommands->updateItemForAction(action, item);
+}
+
+void QVTTransactionEditorFrameView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Two shortcuts of one key in a window cancel each other out: where the
+    // window's menus carry the split command, its item has the key.
+    bool menusCarryIt = false;
+    if (const auto *main = qobject_cast<const QMainWindow *>(window()); main && main->menuWidget())
+        for (const QAction *item : main->menuWidget()->findChildren<QAction *>())
+            menusCarryIt = menusCarryIt || (item != m_makeSplitTransactionAction && item->shortcut() == kSplitKey);
+    m_makeSplitTransactionAction->setShortcut(menusCarryIt ? QKeySequence() : kSplitKey);
 }
