@@ -52,10 +52,14 @@ QStringList shownAs(const QString &english)
 template<typename T>
 T *shown(QWidget *in, const char *name)
 {
-    for (auto *each : in->findChildren<T *>(QString::fromLatin1(name)))
-        if (each->isVisible())
-            return each;
-    return nullptr;
+    return qobject_cast<T *>(shownChild(in, QString::fromLatin1(name)));
+}
+
+// The disabled case `name` of this suite in a process of its own, in English or in German.
+bool runsAlone(const char *name, bool german)
+{
+    return runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_") + QString::fromLatin1(name),
+                                     german ? germanSession() : QProcessEnvironment());
 }
 
 bool isInside(const QWidget *widget, const QWidget *container)
@@ -97,10 +101,11 @@ class TabRoad
 public:
     explicit TabRoad(const QString &road) : walk(road) { matchMenuItemsAlsoBy([](const QString &english) { return catalogue().germanOf(english); }); }
 
-    bool open()
+    // The known state's copy, or with `fresh` false the copy an earlier life left.
+    bool open(bool fresh = true)
     {
         package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
-        if (!copyPackage(knownStatePackage(), package))
+        if (fresh && !copyPackage(knownStatePackage(), package))
             return false;
         window = openOnSmallScreen(walk, package);
         return window != nullptr;
@@ -217,7 +222,7 @@ TEST(WalkTabStopsTest, DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys)
     met = tabUntil([&] { return focused() && focused()->objectName() == QLatin1String("newCategoryButton"); }, false, 12);
     ASSERT_TRUE(focused() && focused()->objectName() == QLatin1String("newCategoryButton")) << namesOf(met);
     pressKey(Qt::Key_Space, Qt::NoModifier, 100);
-    QWidget *sheet = nullptr;
+    QPointer<QWidget> sheet;
     ASSERT_TRUE(waitFor([&] { return (sheet = sheetWith(window, "okButton")) != nullptr; }, 5000)) << "Space on + opens the sheet";
     auto *sheetName = shown<QLineEdit>(sheet, "nameField");
     auto *sheetNote = shown<QPlainTextEdit>(sheet, "noteField");
@@ -237,7 +242,7 @@ TEST(WalkTabStopsTest, DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys)
     ASSERT_EQ(focused(), create) << "Tab reaches Create: " << namesOf(met);
     road.walk.shot(QStringLiteral("sheet"), sheet);
     pressKey(Qt::Key_Space, Qt::NoModifier, 100);
-    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }, 5000)) << "Space on Create makes the category";
+    ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }, 5000)) << "Space on Create makes the category";
 
     // Typed to in the outline, its note added to, saved with Space on Save.
     ASSERT_TRUE(waitFor([&] {
@@ -275,14 +280,12 @@ TEST(WalkTabStopsTest, DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys)
 
 TEST(WalkTabStopsTest, ACategoryIsMadeNamedNotedAndSavedByKeys)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys"),
-                                          QProcessEnvironment()));
+    EXPECT_TRUE(runsAlone("ACategoryIsMadeNamedNotedAndSavedByKeys", false));
 }
 
 TEST(WalkTabStopsTest, ACategoryIsMadeNamedNotedAndSavedByKeysInGerman)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys"),
-                                          germanSession()));
+    EXPECT_TRUE(runsAlone("ACategoryIsMadeNamedNotedAndSavedByKeys", true));
 }
 
 namespace walktabstops {
@@ -366,14 +369,12 @@ TEST(WalkTabStopsTest, DISABLED_ShiftTabGoesBackFromTheToolbarIntoTheWindow)
 
 TEST(WalkTabStopsTest, ShiftTabGoesBackFromTheToolbarIntoTheWindow)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_ShiftTabGoesBackFromTheToolbarIntoTheWindow"),
-                                          QProcessEnvironment()));
+    EXPECT_TRUE(runsAlone("ShiftTabGoesBackFromTheToolbarIntoTheWindow", false));
 }
 
 TEST(WalkTabStopsTest, ShiftTabGoesBackFromTheToolbarIntoTheWindowInGerman)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_ShiftTabGoesBackFromTheToolbarIntoTheWindow"),
-                                          germanSession()));
+    EXPECT_TRUE(runsAlone("ShiftTabGoesBackFromTheToolbarIntoTheWindow", true));
 }
 
 // The reconcile view's bottom buttons ("+", "−" and the four views) are in
@@ -431,14 +432,57 @@ TEST(WalkTabStopsTest, DISABLED_TheReconcileViewIsLeftByKeys)
 
 TEST(WalkTabStopsTest, TheReconcileViewIsLeftByKeys)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_TheReconcileViewIsLeftByKeys"),
-                                          QProcessEnvironment()));
+    EXPECT_TRUE(runsAlone("TheReconcileViewIsLeftByKeys", false));
 }
 
 TEST(WalkTabStopsTest, TheReconcileViewIsLeftByKeysInGerman)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_TheReconcileViewIsLeftByKeys"),
-                                          germanSession()));
+    EXPECT_TRUE(runsAlone("TheReconcileViewIsLeftByKeys", true));
+}
+
+// First life: Checking left in its reconcile view by the key, then Ctrl+Q.
+TEST(WalkTabStopsTest, DISABLED_LeftReconcilingFirstLife)
+{
+    TabRoad road(QStringLiteral("tabstops-left-reconciling"));
+    ASSERT_TRUE(road.open(false));
+    ASSERT_TRUE(road.showRegister(QStringLiteral("Checking")));
+    ASSERT_TRUE(road.keysInTheSourceList());
+    pressKey(Qt::Key_R, Qt::ControlModifier, 100);
+    ASSERT_TRUE(waitFor([&] { return shown<QWidget>(road.window, "reconcileView") != nullptr; }, 5000));
+    pressKey(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return road.walk.hasQuit(); }, 20000)) << "Ctrl+Q quits";
+}
+
+// After a restart the account left reconciling shows so again, and comes
+// back to its register by keys: Tab to the bar's Register and Space, and
+// the View menu's key.
+TEST(WalkTabStopsTest, AnAccountLeftReconcilingComesBackByKeysAfterARestart)
+{
+    ASSERT_TRUE(copyPackage(knownStatePackage(), QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"))));
+    QProcessEnvironment sameHome;
+    sameHome.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    ASSERT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_LeftReconcilingFirstLife"), sameHome));
+
+    TabRoad road(QStringLiteral("tabstops-reconciling-again"));
+    ASSERT_TRUE(road.open(false));
+    QMainWindow *window = road.window;
+    ASSERT_TRUE(road.showRow(QStringLiteral("Checking")));
+    const auto reconciling = [&] { return shown<QWidget>(window, "reconcileView") != nullptr; };
+    ASSERT_TRUE(waitFor(reconciling, 5000)) << "Checking shows reconciling, as it was left";
+    road.walk.shot(QStringLiteral("again"), window);
+    QWidget *bar = shown<QWidget>(window, "accountButtonBar");
+    ASSERT_TRUE(bar);
+    const QList<QWidget *> buttons = buttonsOf(bar);
+    ASSERT_EQ(buttons.size(), 6);
+    ASSERT_TRUE(road.keysInTheSourceList());
+    const QList<QWidget *> met = tabUntil([&] { return focused() == buttons.at(2); }, true, 40);
+    ASSERT_EQ(focused(), buttons.at(2)) << "Tab reaches Register: " << namesOf(met);
+    pressKey(Qt::Key_Space, Qt::NoModifier, 100);
+    EXPECT_TRUE(waitFor([&] { return !reconciling() && shownRegister(window); }, 5000)) << "Space on it shows the register";
+    pressKey(Qt::Key_R, Qt::ControlModifier, 100);
+    EXPECT_TRUE(waitFor(reconciling, 5000)) << "Ctrl+R reconciles again";
+    pressKey(Qt::Key_R, Qt::ControlModifier, 100);
+    EXPECT_TRUE(waitFor([&] { return !reconciling() && shownRegister(window); }, 5000)) << "and brings the register back";
 }
 
 // The editor's split toggle is in its Tab order for a transaction of the
@@ -494,12 +538,10 @@ TEST(WalkTabStopsTest, DISABLED_TheSplitsAreFoundByKeys)
 
 TEST(WalkTabStopsTest, TheSplitsAreFoundByKeys)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_TheSplitsAreFoundByKeys"),
-                                          QProcessEnvironment()));
+    EXPECT_TRUE(runsAlone("TheSplitsAreFoundByKeys", false));
 }
 
 TEST(WalkTabStopsTest, TheSplitsAreFoundByKeysInGerman)
 {
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkTabStopsTest.DISABLED_TheSplitsAreFoundByKeys"),
-                                          germanSession()));
+    EXPECT_TRUE(runsAlone("TheSplitsAreFoundByKeys", true));
 }
