@@ -229,8 +229,7 @@ TEST(WalkTabStopsTest, DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys)
     QWidget *create = shown<QWidget>(sheet, "okButton");
     ASSERT_TRUE(sheetName && sheetNote && create);
     ASSERT_TRUE(waitFor([&] { return isInside(focused(), sheet); }, 2000));
-    met = tabUntil([&] { return focused() == sheetName; }, true, 10);
-    ASSERT_EQ(focused(), sheetName) << namesOf(met);
+    ASSERT_EQ(focused(), sheetName) << "the name has the keys: " << nameOf(focused()).toStdString();
     QTest::keyClicks(sheetName, QStringLiteral("Hobby Keys"));
     met = tabUntil([&] { return focused() == sheetNote; }, true, 10);
     ASSERT_EQ(focused(), sheetNote) << namesOf(met);

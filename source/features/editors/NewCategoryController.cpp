@@ -111,6 +111,8 @@ void NewCategoryController::runAsSheetOnWindow(QWidget *window, NewCategoryContr
     m_content = {{QStringLiteral("debit"), true}};
     updateControls();
     m_delegate = delegate;
+    // The name is what a person types first.
+    m_nameField->setFocus(Qt::OtherFocusReason);
     beginSheet(window);
 }
 
