@@ -166,6 +166,11 @@ QWidget *sheetWith(QMainWindow *window, const char *field)
 
 using namespace walktabstops;
 
+// The two cases that run the disabled case `name` alone, in English and in German.
+#define IN_ENGLISH_AND_IN_GERMAN(name)                                                                                 \
+    TEST(WalkTabStopsTest, name) { EXPECT_TRUE(runsAlone(#name, false)); }                                             \
+    TEST(WalkTabStopsTest, name##InGerman) { EXPECT_TRUE(runsAlone(#name, true)); }
+
 // With a category chosen, Tab goes from the outline through its fields, out
 // of the note (which takes no tab character) to the bottom bar's buttons
 // and on out of the view, marking nothing changed. Then a whole category by
@@ -277,15 +282,7 @@ TEST(WalkTabStopsTest, DISABLED_ACategoryIsMadeNamedNotedAndSavedByKeys)
     }, 5000)) << "the saved document holds the category with its note: " << saved.value(QStringLiteral("note")).toString().toStdString();
 }
 
-TEST(WalkTabStopsTest, ACategoryIsMadeNamedNotedAndSavedByKeys)
-{
-    EXPECT_TRUE(runsAlone("ACategoryIsMadeNamedNotedAndSavedByKeys", false));
-}
-
-TEST(WalkTabStopsTest, ACategoryIsMadeNamedNotedAndSavedByKeysInGerman)
-{
-    EXPECT_TRUE(runsAlone("ACategoryIsMadeNamedNotedAndSavedByKeys", true));
-}
+IN_ENGLISH_AND_IN_GERMAN(ACategoryIsMadeNamedNotedAndSavedByKeys)
 
 namespace walktabstops {
 
@@ -366,15 +363,7 @@ TEST(WalkTabStopsTest, DISABLED_ShiftTabGoesBackFromTheToolbarIntoTheWindow)
         << "through the content: " << namesOf(met);
 }
 
-TEST(WalkTabStopsTest, ShiftTabGoesBackFromTheToolbarIntoTheWindow)
-{
-    EXPECT_TRUE(runsAlone("ShiftTabGoesBackFromTheToolbarIntoTheWindow", false));
-}
-
-TEST(WalkTabStopsTest, ShiftTabGoesBackFromTheToolbarIntoTheWindowInGerman)
-{
-    EXPECT_TRUE(runsAlone("ShiftTabGoesBackFromTheToolbarIntoTheWindow", true));
-}
+IN_ENGLISH_AND_IN_GERMAN(ShiftTabGoesBackFromTheToolbarIntoTheWindow)
 
 // The reconcile view's bottom buttons ("+", "−" and the four views) are in
 // the Tab order as under the register, Space on Register goes back; the
@@ -429,15 +418,7 @@ TEST(WalkTabStopsTest, DISABLED_TheReconcileViewIsLeftByKeys)
     road.walk.shot(QStringLiteral("register"), window);
 }
 
-TEST(WalkTabStopsTest, TheReconcileViewIsLeftByKeys)
-{
-    EXPECT_TRUE(runsAlone("TheReconcileViewIsLeftByKeys", false));
-}
-
-TEST(WalkTabStopsTest, TheReconcileViewIsLeftByKeysInGerman)
-{
-    EXPECT_TRUE(runsAlone("TheReconcileViewIsLeftByKeys", true));
-}
+IN_ENGLISH_AND_IN_GERMAN(TheReconcileViewIsLeftByKeys)
 
 // First life: Checking left in its reconcile view by the key, then Ctrl+Q.
 TEST(WalkTabStopsTest, DISABLED_LeftReconcilingFirstLife)
@@ -535,12 +516,4 @@ TEST(WalkTabStopsTest, DISABLED_TheSplitsAreFoundByKeys)
     EXPECT_TRUE(waitFor([&] { return !splitsShown(); }, 2000)) << "and from the payee closes them";
 }
 
-TEST(WalkTabStopsTest, TheSplitsAreFoundByKeys)
-{
-    EXPECT_TRUE(runsAlone("TheSplitsAreFoundByKeys", false));
-}
-
-TEST(WalkTabStopsTest, TheSplitsAreFoundByKeysInGerman)
-{
-    EXPECT_TRUE(runsAlone("TheSplitsAreFoundByKeys", true));
-}
+IN_ENGLISH_AND_IN_GERMAN(TheSplitsAreFoundByKeys)
