@@ -3,6 +3,7 @@
 // process of its own without root's file-permission capabilities, as a
 // person's account runs it, and first checks that it really is refused.
 
+#include "FilePermissions.h"
 #include "WalkHarness.h"
 
 #include "primary/QVTAccountsModel.h"
@@ -33,6 +34,7 @@
 #include <cerrno>
 
 using namespace walk;
+using testsupport::refusedToWriteIn;
 
 namespace {
 
@@ -66,19 +68,6 @@ bool runCaseAsAPerson(const QString &disabledCase)
                QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QCoreApplication::applicationFilePath(),
                QStringLiteral("--gtest_filter=") + disabledCase, QStringLiteral("--gtest_also_run_disabled_tests")});
     return run.waitForFinished(110000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
-}
-
-// Whether this process is refused a new file in the folder, as its person is.
-bool refusedToWriteIn(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".written-by-root")));
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(path.constData());
-        return false;
-    }
-    return errno == EACCES;
 }
 
 // Every message box shown while it lives, each once, in the order shown;
@@ -147,29 +136,9 @@ QString typeNewAmount(QMainWindow *window, QTableView *table, int fromRow, const
         if (!clickRegisterRow(table, row))
             continue;
         QLineEdit *debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
-        if (!debit || debit->text().isEmpty())
+        if (!debit || debit->text().isEmpty() || !typeIntoSavedField(window, QStringLiteral("debitField"), amount))
             continue;
-        QTest::mouseClick(debit, Qt::LeftButton);
-        pause(30);
-        debit->selectAll();
-        QTest::keyClicks(debit, amount.left(1));
-        // Editing a cleared transaction asks first.
-        QMessageBox *warning = nullptr;
-        waitFor([&] {
-            for (QWidget *each : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(each);
-                    box && box->isVisible() && box->objectName() == QStringLiteral("beginEditingWarning"))
-                    warning = box;
-            return warning != nullptr;
-        }, 1500);
-        if (warning)
-            answerMessageBox(warning, QStringLiteral("Edit"));
-        pause(100);
         debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
-        for (const QChar c : amount.mid(1)) {
-            QTest::keyClicks(debit, QString(c));
-            pause(5);
-        }
         QTest::keyClick(debit, Qt::Key_Return);
         pause(300);
         return debit->text();
