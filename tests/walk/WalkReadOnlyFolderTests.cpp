@@ -5,6 +5,7 @@
 
 #include "FilePermissions.h"
 #include "WalkHarness.h"
+#include "WalkReportPages.h"
 
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
@@ -187,10 +188,10 @@ void readOnlyLife(const char *road, bool files, const QString &shows = QStringLi
     EXPECT_EQ(recorder.texts.size(), 1) << recorder.texts.join(QStringLiteral(" | ")).toStdString();
 
     // Its accounts, registers and reports show.
-    EXPECT_TRUE(Walk::clickSourceListRow(window, shows)) << shows.toStdString();
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("My Worth")));
-    pause(500);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Last Month to Date Expenses")));
+    EXPECT_TRUE(laidOutPages(window)) << "the report lays out its pages";
     walk.shot(QStringLiteral("report"), window);
+    EXPECT_TRUE(Walk::clickSourceListRow(window, shows)) << shows.toStdString();
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     QTableView *table = nullptr;
     ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
