@@ -5896,6 +5896,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sie können dies mit „Bearbeiten &gt; Widerrufen“ rückgängig machen.</translation>
         </message>
         <message>
+            <source>You cannot write to the folder of “%1”, so changes you make cannot be saved there.</source>
+            <translation>Sie dürfen nicht in den Ordner von „%1“ schreiben, daher können Ihre Änderungen dort nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>You do not have any realized gains.</source>
             <translation>Sie haben keine realisierten Gewinne.</translation>
         </message>
@@ -5910,6 +5914,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Your Budget Is Ready</source>
             <translation>Ihr Budget ist fertig</translation>
+        </message>
+        <message>
+            <source>Your changes stay in the open document until its folder can be written and you choose Save again.</source>
+            <translation>Ihre Änderungen bleiben im geöffneten Dokument, bis in seinen Ordner wieder geschrieben werden kann und Sie erneut „Sichern“ wählen.</translation>
         </message>
         <message>
             <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
@@ -6032,8 +6040,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits die Währung „%2“ mit dem Code „%3“.</translation>
         </message>
         <message>
+            <source>“%1” cannot be saved, because you cannot write to its folder.</source>
+            <translation>„%1“ kann nicht gesichert werden, weil Sie nicht in seinen Ordner schreiben dürfen.</translation>
+        </message>
+        <message>
             <source>“%1” holds no transactions to import.</source>
             <translation>„%1“ enthält keine Buchungen zum Importieren.</translation>
+        </message>
+        <message>
+            <source>“%1” is saved, but you can no longer write to its folder, so its journal files stay beside it until you open it again from a folder you can write to.</source>
+            <translation>„%1“ ist gesichert, aber Sie dürfen nicht mehr in seinen Ordner schreiben, daher bleiben seine Journaldateien neben ihm liegen, bis Sie es wieder aus einem Ordner öffnen, in den Sie schreiben dürfen.</translation>
         </message>
         <message>
             <source>“%@” is not an amount.</source>

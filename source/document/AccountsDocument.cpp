@@ -41,6 +41,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace mirvo;
 using namespace std::chrono_literals;
 
@@ -57,6 +60,13 @@ const QString kPasswordSelector = QStringLiteral("runPasswordDialog");
 const QString kSyncSelector = QStringLiteral("syncDevices:");
 const QString kScheduleSelector = QStringLiteral("checkScheduledTransactions:");
 const QString kBackupSelector = QStringLiteral("checkForBackupOnClose");
+const QString kReadOnlySelector = QStringLiteral("tellReadOnly");
+
+// Whether this process may make and remove files in the folder now.
+bool canWriteFolder(const QString &folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
 
 bool autoSync() { return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("autoSync")); }
 
@@ -108,6 +118,8 @@ std::shared_ptr<QVTAccountsPackage> AccountsDocument::sharedAccountsPackage()
     if (!m_package) {
         m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
         m_package->setDelegate(this);
+        // What cannot be written stays in the open document: its close asks for it.
+        m_package->setKeepsChangesWhileReadOnly(true);
         for (const auto &feature : qvtMakeDocumentFeaturePackages())
             m_package->addFeaturePackage(feature);
         observeContext();
@@ -215,6 +227,8 @@ bool AccountsDocument::readFromURL(const QString &path, const std::optional<QStr
 
 void AccountsDocument::runOpenTimeSteps(bool afterPassword)
 {
+    if (isReadOnly())
+        performAfterDelay(this, kReadOnlySelector, {}, 0ms, [this] { tellReadOnly(); });
     runDatabaseFixupIfNeeded();
     if (!afterPassword) {
         finishOpening();
@@ -226,8 +240,25 @@ void AccountsDocument::runOpenTimeSteps(bool afterPassword)
         if (autoSync() && !m_migrating)
             syncDevices();
     }
-    if (!m_migrating)
+    // Schedules posted into a document that cannot keep them would only
+    // ask to be saved at its close; they are posted at an open that can.
+    if (!m_migrating && !isReadOnly())
         performAfterDelay(this, kScheduleSelector, {}, 500ms, [this] { checkScheduledTransactions(); });
+}
+
+bool AccountsDocument::isReadOnly() const
+{
+    return isLoaded() && m_package->isReadOnly();
+}
+
+void AccountsDocument::tellReadOnly()
+{
+    if (m_closed || !isReadOnly())
+        return;
+    QVTUserInteraction::current().showInformation(
+        qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there."))
+            .arg(displayName()),
+        QString(), windowForSheet());
 }
 
 // Nothing done while opening can be undone or counts as a change.
@@ -265,6 +296,11 @@ bool AccountsDocument::saveDocument(Error *error)
         const auto held = m_package->lockStore();
         if (!writeToURL(m_fileURL, false, error))
             return false;
+    }
+    // The package keeps what it could not write; the document stays edited.
+    if (isReadOnly() && isDocumentEdited()) {
+        setError(error, qvtMakeErrorCannotWritePackageAtURL(m_fileURL));
+        return false;
     }
     updateChangeCount(ChangeCleared);
     return true;
@@ -306,7 +342,9 @@ void AccountsDocument::qvtfAutosaveDocument()
 {
     updateFileModificationDate();
     Error error;
-    if (!saveDocument(&error))
+    // A document that cannot be written said so as it opened; its changes
+    // wait in it for a Save, unasked.
+    if (!saveDocument(&error) && !isReadOnly())
         QVTUserInteraction::current().presentError(error, windowForSheet());
 }
 
@@ -515,6 +553,7 @@ void AccountsDocument::close()
     if (!m_fileURL.isEmpty() && isLoaded()) {
         Error ignored;
         m_package->save(&ignored);
+        tellWhenFolderTurnedReadOnly();
     }
     const QList<QVTWindowController *> controllers = m_windowControllers;
     for (QVTWindowController *controller : controllers)
@@ -522,12 +561,30 @@ void AccountsDocument::close()
     deleteLater();
 }
 
+void AccountsDocument::tellWhenFolderTurnedReadOnly()
+{
+    if (isReadOnly() || canWriteFolder(m_fileURL))
+        return;
+    // The saves went on through the files already open; the store file
+    // takes in the whole log now, since the log cannot be removed after.
+    Error checkpointError;
+    if (!m_package->managedObjectContext()->persistentStoreCoordinator()->checkpoint(&checkpointError))
+        qCInfo(qvtfLogCategory) << "closing a document in a folder that cannot be written:"
+                                << checkpointError.localizedFailureReason();
+    QVTUserInteraction::current().runAlert(
+        qvtLocalizedString(QStringLiteral("“%1” is saved, but you can no longer write to its folder, so its journal files "
+                                          "stay beside it until you open it again from a folder you can write to."))
+            .arg(displayName()),
+        QString());
+}
+
 // --- open-time steps (stand-ins until their subsystems arrive) ------------------
 
 void AccountsDocument::runDatabaseFixupIfNeeded()
 {
-    // A document being filled by a conversion gets the repairs after it instead.
-    if (m_migrating || !isLoaded())
+    // A document being filled by a conversion gets the repairs after it
+    // instead; one that cannot be written, at an open that can.
+    if (m_migrating || !isLoaded() || isReadOnly())
         return;
     qvtRunDatabaseFixupIfNeeded(accountsPackage());
 }

@@ -68,6 +68,10 @@ public:
     mirvo::ManagedObjectContext *managedObjectContext();
     // Whether the store is open (not while a password is awaited).
     bool isLoaded() const;
+    // Whether it is open for reading only: its folder is not the person's
+    // to write. Changes then stay in the open document until a Save can
+    // write them.
+    bool isReadOnly() const;
     // The account manager sheet on the document window (a new one each time).
     // It and the two below are the features' (see QVTDocumentFeatures):
     // none where they are not registered.
@@ -247,6 +251,10 @@ private:
     };
 
     void runOpenTimeSteps(bool afterPassword);
+    // The one sentence that a document opened for reading cannot be saved.
+    void tellReadOnly();
+    // At the close of a document whose folder can no longer be written.
+    void tellWhenFolderTurnedReadOnly();
     void qvtfAutosaveDocument();
     void updateFileModificationDate();
     void observeContext();

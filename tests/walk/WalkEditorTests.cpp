@@ -112,32 +112,7 @@ public:
     // editing begins; "Edit" answers, and the rest is typed after it.
     bool typeIntoSaved(const char *name, const QString &text)
     {
-        QLineEdit *line = field(name);
-        if (!line || text.isEmpty())
-            return false;
-        QTest::mouseClick(line, Qt::LeftButton);
-        pause(30);
-        line->selectAll();
-        QTest::keyClicks(line, text.left(1));
-        // The warning shows once the keys rest.
-        QMessageBox *warning = nullptr;
-        waitFor([&] {
-            for (QWidget *each : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()
-                    && box->objectName() == QStringLiteral("beginEditingWarning"))
-                    warning = box;
-            return warning != nullptr;
-        }, 2000);
-        if (warning)
-            for (QAbstractButton *button : warning->buttons())
-                if (button->text() == QStringLiteral("Edit"))
-                    QTest::mouseClick(button, Qt::LeftButton);
-        pause(150);
-        for (const QChar c : text.mid(1)) {
-            QTest::keyClicks(field(name), QString(c));
-            pause(5);
-        }
-        return true;
+        return typeIntoSavedField(window, QString::fromLatin1(name), text);
     }
 
     Walk walk;

@@ -923,6 +923,36 @@ void typeOver(QLineEdit *field, const QString &text)
     pause(50);
 }
 
+bool typeIntoSavedField(QWidget *window, const QString &name, const QString &text)
+{
+    QLineEdit *line = waitForShownChild<QLineEdit>(window, name);
+    if (!line || text.isEmpty())
+        return false;
+    QTest::mouseClick(line, Qt::LeftButton);
+    pause(30);
+    line->selectAll();
+    QTest::keyClicks(line, text.left(1));
+    // The warning shows once the keys rest.
+    QMessageBox *warning = nullptr;
+    waitFor([&] {
+        for (QWidget *each : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(each);
+                box && box->isVisible() && box->objectName() == QStringLiteral("beginEditingWarning"))
+                warning = box;
+        return warning != nullptr;
+    }, 2000);
+    if (warning)
+        for (QAbstractButton *button : warning->buttons())
+            if (button->text() == QStringLiteral("Edit"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    pause(150);
+    for (const QChar c : text.mid(1)) {
+        QTest::keyClicks(waitForShownChild<QLineEdit>(window, name), QString(c));
+        pause(5);
+    }
+    return true;
+}
+
 void typeOverAndReturn(QLineEdit *field, const QString &text)
 {
     QTest::mouseClick(field, Qt::LeftButton);

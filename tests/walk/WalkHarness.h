@@ -143,6 +143,11 @@ QJsonObject legacyObject(const char *entity, const QJsonObject &values, const QJ
 
 // Types `text` over what `field` holds, as a person does after a click into it.
 void typeOver(QLineEdit *field, const QString &text);
+// Clicks into the shown field of that object name in `window`, selects its
+// text and types `text` over it, as on a saved transaction: the first key
+// may ask before editing begins, "Edit" answers, and the rest is typed after
+// it. False when no such field shows or there is nothing to type.
+bool typeIntoSavedField(QWidget *window, const QString &name, const QString &text);
 // The same, ended with Return as a field that takes its value on it.
 void typeOverAndReturn(QLineEdit *field, const QString &text);
 // The pop-up stepped with the keys (Home, then Down) to the item `text`;

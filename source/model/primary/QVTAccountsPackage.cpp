@@ -360,6 +360,7 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
             return false;
         }
         coordinator.setStoreKey(key);
+        coordinator.setReadsUnwritableStore(true);
         if (!addStore(storePath, error)) {
             coordinator.setStoreKey(std::nullopt);
             m_filesKey.reset();
@@ -379,13 +380,15 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
             return refused();
         if (!m_storeAdopted) {
             coordinator.setStoreKey(std::nullopt);
+            coordinator.setReadsUnwritableStore(true);
             if (!addStore(storePath, error))
                 return false;
         }
     }
-    if (password && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
+    // Rewriting the protection waits for an open where the package can be written.
+    if (password && !isReadOnly() && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
         upgradePasswordDigest(*password);
-    if (password && !finishProtection(*password, error))
+    if (password && !isReadOnly() && !finishProtection(*password, error))
         return false;
 
     objectsInContextChanged(nullptr);
@@ -503,11 +506,40 @@ bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
     return save(error);
 }
 
+bool QVTAccountsPackage::isReadOnly() const
+{
+    return m_context && m_context->persistentStoreCoordinator()->isReadOnly();
+}
+
+Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath)
+{
+    QVariantMap info;
+    info.insert(QString::fromLatin1(kLocalizedDescriptionKey),
+                qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to its folder."))
+                    .arg(QFileInfo(packagePath).completeBaseName()));
+    info.insert(QString::fromLatin1(kLocalizedRecoverySuggestionErrorKey),
+                qvtLocalizedString(QStringLiteral("Your changes stay in the open document until its folder can be "
+                                                  "written and you choose Save again.")));
+    info.insert(QStringLiteral("NSFilePath"), packagePath);
+    return Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain), QVTAccountsPackageReadOnly, info);
+}
+
 bool QVTAccountsPackage::save(Error *error)
 {
+    const bool storeChanged = m_context && m_context->persistentStoreCoordinator()->hasStore() && m_context->hasChanges();
+    if ((storeChanged || (m_settings && m_dirtySettings)) && isReadOnly()) {
+        Error reopenError;
+        if (!m_context->persistentStoreCoordinator()->reopenForWriting(&reopenError)) {
+            qCInfo(qvtfLogCategory) << "not saved, the store cannot be written:" << reopenError.localizedFailureReason();
+            if (m_keepsChangesWhileReadOnly)
+                return true;
+            setError(error, qvtMakeErrorCannotWritePackageAtURL(mainAccountsPackage()->packageURL()));
+            return false;
+        }
+    }
     bool result = true;
     bool written = false;
-    if (m_context && m_context->persistentStoreCoordinator()->hasStore() && m_context->hasChanges()) {
+    if (storeChanged) {
         result = m_context->save(error);
         written = result;
         if (!result && error)

@@ -61,6 +61,7 @@ enum QVTAccountsPackageErrorCode {
     QVTAccountsPackageFolderError = 3,      // the folder cannot be made, copied or read
     QVTAccountsPackageSettingsWriteFailed = 4,
     QVTAccountsPackagePasswordDigestFailed = 5,
+    QVTAccountsPackageReadOnly = 6,          // the folder, or the store in it, cannot be written
 };
 
 // Of copying, transport and calculations.
@@ -78,6 +79,10 @@ inline constexpr auto QVTBaseCurrencyCodeKey = "QVTBaseCurrencyCodeKey";
 // The pasteboard types under which the id lists travel.
 inline constexpr auto kQVTLineItemIDsPboardType = "QVTLineItemIDsPboardType";
 inline constexpr auto kCategoryIdPasteBoardType = "CategoryIdPasteBoardType";
+
+// What a save says when the package's folder cannot be written: the one
+// sentence of that failure, wherever it is shown.
+mirvo::Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath);
 
 // The document's delegate: told after every save that wrote something and
 // after a group folder was made.
@@ -142,7 +147,16 @@ public:
     // objects the context holds instead of loading them again.
     bool readFromURLWithOpenStore(const QString &path, mirvo::Error *error);
     bool writeToURL(const QString &path, mirvo::Error *error);
+    // A store that could only be opened for reading is opened for writing
+    // again first, when it can be now. Where it still cannot, the changes
+    // stay in the context: a package that keeps them (the open document's)
+    // answers true, having written nothing; any other fails with the
+    // sentence of qvtMakeErrorCannotWritePackageAtURL.
     bool save(mirvo::Error *error);
+    // Whether the store was opened for reading only, its folder or file not
+    // the person's to write; what the context holds then is not saved.
+    bool isReadOnly() const;
+    void setKeepsChangesWhileReadOnly(bool keeps) { m_keepsChangesWhileReadOnly = keeps; }
     void notifyAccountsPackageSaved();
 
     // Group folders inside the package. Names are reduced to one plain
@@ -480,6 +494,7 @@ private:
     bool m_settingsUnreadable = false;
     // While readFromURLWithOpenStore reads: the context's store is open already.
     bool m_storeAdopted = false;
+    bool m_keepsChangesWhileReadOnly = false;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];
     QHash<QString, QVTTransactionType *> m_transactionTypeCache; // null: no such type

@@ -15,7 +15,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mirvo {
 
@@ -81,6 +86,14 @@ bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Er
     }
     *out = value.toMap();
     return true;
+}
+
+// How each context's connection opens the store.
+SqliteConnection::Mode connectionMode(bool readOnly, bool unchanged, bool unsynced)
+{
+    if (readOnly)
+        return unchanged ? SqliteConnection::Mode::ReadOnlyUnchanged : SqliteConnection::Mode::ReadOnly;
+    return unsynced ? SqliteConnection::Mode::Scratch : SqliteConnection::Mode::ReadWrite;
 }
 
 } // namespace
@@ -191,6 +204,7 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
     removeWithCompanions(rekeyingCopyPath(path));
     QVariantMap metadata;
     QString upgradedFrom;
+    bool readOnly = false;
     if (isNew) {
         SqliteConnection c;
         if (!c.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()) || !createSchema(c, error))
@@ -206,10 +220,17 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
             upgradedFrom = upgrade->fromVersionIdentifier();
         } else {
             // Every context writes: a store that cannot be written is refused
-            // here (an upgraded one has just been written).
+            // here (an upgraded one has just been written), unless it may be
+            // read alone, as the check above has just read it.
             SqliteConnection c;
-            if (!c.open(path, SqliteConnection::Mode::ReadWrite, error, key()))
-                return false;
+            Error writeError;
+            if (!c.open(path, SqliteConnection::Mode::ReadWrite, &writeError, key())) {
+                if (!m_readsUnwritable || !isUnwritableStoreError(writeError)) {
+                    setError(error, writeError);
+                    return false;
+                }
+                readOnly = true;
+            }
         }
         // A store laid out as a new one would be keeps the schema made with the coordinator.
         const StoreLayout layout = upgrade->description().layout();
@@ -219,7 +240,84 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
     m_metadata = metadata;
     m_metadataDirty = false;
     m_upgradedFrom = upgradedFrom;
+    m_readOnly = readOnly;
+    m_readOnlyUnchanged = readOnly && !QFileInfo::exists(path + QStringLiteral("-wal"));
     m_path = path;
+    return true;
+}
+
+bool PersistentStoreCoordinator::isReadOnly() const
+{
+    std::lock_guard lock(m_lock);
+    return m_readOnly;
+}
+
+bool PersistentStoreCoordinator::isUnwritableStoreError(const Error &error)
+{
+    if (error.domain() != QLatin1String(kStoreErrorDomain))
+        return false;
+    const int primary = error.userInfo().value(QLatin1String(kStoreErrorSqliteCodeKey)).toInt() & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+bool PersistentStoreCoordinator::reopenForWriting(Error *error)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_readOnly)
+        return true;
+    if (m_path.isEmpty()) {
+        setError(error, storeError(StoreNoPersistentStore, QStringLiteral("There is no document store."), QString()));
+        return false;
+    }
+    // Asked at every save: while the folder or a file is plainly not ours
+    // to write, the readers are left as they are.
+    for (const QString &path : {QFileInfo(m_path).absolutePath(), m_path, m_path + QStringLiteral("-wal"),
+                                m_path + QStringLiteral("-shm")}) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+            setError(error, SqliteConnection::sqliteError(SQLITE_READONLY, QString::fromLocal8Bit(std::strerror(errno)),
+                                                          QStringLiteral("write"), path));
+            return false;
+        }
+    }
+    // A reader's read-only shared memory would be shared by every new
+    // connection of the process: every reader lets go first.
+    const HeldConnections hold = holdConnections();
+    for (const auto &c : hold.live)
+        c->close();
+    auto readAgain = [&](const Error &failure) {
+        const auto mode = connectionMode(true, m_readOnlyUnchanged, m_unsynced);
+        for (const auto &c : hold.live)
+            c->close();
+        for (const auto &c : hold.live)
+            if (c->open(m_path, mode, nullptr, key()))
+                PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
+        setError(error, failure);
+        return false;
+    };
+    {
+        // Taking the write lock once makes the log beside the store: a
+        // folder that lets the file open but not the log be made is found
+        // here.
+        SqliteConnection writer;
+        Error writeError;
+        if (!writer.open(m_path, SqliteConnection::Mode::ReadWrite, &writeError, key())
+            || !writer.exec(QStringLiteral("BEGIN IMMEDIATE"), &writeError)
+            || !writer.exec(QStringLiteral("ROLLBACK"), &writeError)) {
+            writer.close();
+            return readAgain(writeError);
+        }
+    }
+    for (const auto &c : hold.live) {
+        Error reopenError;
+        if (!c->open(m_path, SqliteConnection::Mode::ReadWrite, &reopenError, key()))
+            return readAgain(reopenError);
+        PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
+    }
+    m_readOnly = false;
+    m_readOnlyUnchanged = false;
+    // Another program may have written the store while it was read as it was.
+    noteSaved();
     return true;
 }
 
@@ -336,7 +434,7 @@ std::shared_ptr<SqliteConnection> PersistentStoreCoordinator::openConnection(Err
         return nullptr;
     }
     auto c = std::make_shared<SqliteConnection>();
-    if (!c->open(m_path, m_unsynced ? SqliteConnection::Mode::Scratch : SqliteConnection::Mode::ReadWrite, error, key()))
+    if (!c->open(m_path, connectionMode(m_readOnly, m_readOnlyUnchanged, m_unsynced), error, key()))
         return nullptr;
     if (!PredicateSqlTranslator::registerFunctions(c->handle(), nullptr)) {
         // The folding functions are optional: without them [cd] comparisons run in memory.

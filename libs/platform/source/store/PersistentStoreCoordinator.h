@@ -50,6 +50,18 @@ public:
     // One store per coordinator.
     bool addPersistentStore(const QString &path, Error *error);
     bool hasStore() const;
+    // Set before addPersistentStore: a store that can be read but not
+    // written (its file, or the folder its log needs, is not the person's to
+    // write) is opened for reading only instead of refused. Its contexts
+    // read; their saves fail until reopenForWriting succeeds.
+    void setReadsUnwritableStore(bool reads) { m_readsUnwritable = reads; }
+    bool isReadOnly() const;
+    // Opens a read-only store for writing when it can be written now, and
+    // re-points every connection to it. True when the store is writable.
+    bool reopenForWriting(Error *error);
+    // Whether an error of opening or writing the store says that it, or the
+    // folder beside it, cannot be written.
+    static bool isUnwritableStoreError(const Error &error);
     // The model version the store was written by when this open upgraded
     // it to the current model; empty when it needed no upgrade.
     QString upgradedFromVersionIdentifier() const;
@@ -155,6 +167,11 @@ private:
     QString m_upgradedFrom;
     bool m_metadataDirty = false;
     bool m_unsynced = false;
+    bool m_readsUnwritable = false;
+    bool m_readOnly = false;
+    // A read-only store without a log is read as immutable: the log and
+    // shared-memory files cannot be made beside it.
+    bool m_readOnlyUnchanged = false;
     std::vector<std::weak_ptr<SqliteConnection>> m_connections;
     std::atomic<quint64> m_saveGeneration;
 };

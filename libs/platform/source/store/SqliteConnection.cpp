@@ -99,6 +99,13 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error, const 
         close();
         return false;
     }
+    // SQLite opens a file it may not write for reading instead, without a
+    // word: a connection asked to write says so here, not at its first save.
+    if (mode != Mode::ReadOnly && mode != Mode::ReadOnlyUnchanged && sqlite3_db_readonly(m_db, "main") == 1) {
+        setError(error, sqliteError(SQLITE_READONLY, QStringLiteral("the file cannot be written"), QStringLiteral("open"), path));
+        close();
+        return false;
+    }
     if (mode == Mode::Scratch) {
         if (!exec(QStringLiteral("PRAGMA journal_mode=OFF"), error) || !exec(QStringLiteral("PRAGMA synchronous=OFF"), error)) {
             close();

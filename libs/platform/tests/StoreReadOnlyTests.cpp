@@ -1,0 +1,165 @@
+// A store in a folder its person cannot write, read by a child of this
+// process that runs without root's file-permission capabilities, as a
+// person's process does: it is read, its saves fail, and once the folder can
+// be written the store is opened for writing again and saves.
+
+#include "FilePermissions.h"
+#include "StoreTestModel.h"
+
+#include "store/FetchRequest.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+using namespace mirvo;
+using namespace mirvo::storetest;
+using testsupport::refusedToWriteIn;
+
+namespace {
+
+bool dropFilePermissionCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+        const __u32 bit = ~(__u32(1) << capability);
+        data[0].effective &= bit;
+        data[0].permitted &= bit;
+        data[0].inheritable &= bit;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// `life` in a forked child without those capabilities: its answer is the
+// child's exit code, the number of the first check that failed, 0 when
+// every one held.
+int runAsAPerson(const std::function<int()> &life)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(dropFilePermissionCapabilities() ? life() : 99);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+int titledCount(ManagedObjectContext &context)
+{
+    Error error;
+    return int(context.executeFetchRequest(FetchRequest(QStringLiteral("Transaction")), &error).size());
+}
+
+void addTransaction(ManagedObjectContext &context, const char *title)
+{
+    ManagedObject *transaction = context.insertNewObject(QStringLiteral("Transaction"));
+    transaction->setDateValue(QStringLiteral("date"), day(1));
+    transaction->setStringValue(QStringLiteral("title"), QString::fromLatin1(title));
+}
+
+struct Case
+{
+    const char *name;
+    bool filesReadOnly; // the files in the folder too, not the folder alone
+    bool logLeft;       // a killed process's log and shared memory beside the store
+};
+
+} // namespace
+
+TEST(StoreReadOnly, AStoreThatCannotBeWrittenIsReadAndWrittenAgainOnceItCanBe)
+{
+    const Case cases[] = {
+        {"the folder read-only", false, false},
+        {"folder and file read-only", true, false},
+        {"a log left behind, all read-only", true, true},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Household.mirvo"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString store = QDir(folder).filePath(QStringLiteral("accountsData.mirvo"));
+        const auto model = makeTestModel();
+        {
+            auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+            Error error;
+            ASSERT_TRUE(coordinator->addPersistentStore(store, &error));
+            ManagedObjectContext context(coordinator);
+            addTransaction(context, "saved");
+            ASSERT_TRUE(context.save(&error));
+            if (each.logLeft) {
+                // What the killed process had saved is in its log alone.
+                addTransaction(context, "in the log");
+                ASSERT_TRUE(context.save(&error));
+                for (const char *suffix : {"", "-wal", "-shm"})
+                    ASSERT_TRUE(QFile::copy(store + QLatin1String(suffix),
+                                            dir.filePath(QStringLiteral("copy")) + QLatin1String(suffix)));
+            }
+        }
+        if (each.logLeft)
+            for (const char *suffix : {"", "-wal", "-shm"}) {
+                QFile::remove(store + QLatin1String(suffix));
+                ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("copy")) + QLatin1String(suffix),
+                                          store + QLatin1String(suffix)));
+            }
+        const int stored = each.logLeft ? 2 : 1;
+        if (each.filesReadOnly)
+            for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+                ASSERT_EQ(::chmod(QFile::encodeName(file.filePath()).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+        const int failed = runAsAPerson([&] {
+            if (!refusedToWriteIn(folder))
+                return 1;
+            Error error;
+            auto refusing = std::make_shared<PersistentStoreCoordinator>(model);
+            if (refusing->addPersistentStore(store, &error) || !PersistentStoreCoordinator::isUnwritableStoreError(error))
+                return 2; // not asked to read it alone: refused, as before
+            auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+            coordinator->setReadsUnwritableStore(true);
+            if (!coordinator->addPersistentStore(store, &error) || !coordinator->isReadOnly())
+                return 3;
+            ManagedObjectContext context(coordinator);
+            if (titledCount(context) != stored)
+                return 4; // everything saved is read, the log's too
+            addTransaction(context, "new");
+            if (context.save(&error) || coordinator->reopenForWriting(&error) || !coordinator->isReadOnly())
+                return 5;
+            if (titledCount(context) != stored + 1)
+                return 6; // the change stays in the context
+            if (each.filesReadOnly)
+                for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+                    ::chmod(QFile::encodeName(file.filePath()).constData(), 0644);
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+            if (!coordinator->reopenForWriting(&error) || coordinator->isReadOnly() || !context.save(&error))
+                return 7;
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+            ::chmod(QFile::encodeName(file.filePath()).constData(), 0644);
+
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+        Error error;
+        ASSERT_TRUE(coordinator->addPersistentStore(store, &error));
+        ManagedObjectContext context(coordinator);
+        EXPECT_EQ(titledCount(context), stored + 1) << "the change made while it was read-only is saved";
+    }
+}
