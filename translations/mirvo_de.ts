@@ -4772,6 +4772,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verbindlichkeiten nach Kontoart</translation>
         </message>
         <message>
+            <source>Line %1: the %2 is missing</source>
+            <translation>Zeile %1: %2 fehlt</translation>
+        </message>
+        <message>
             <source>Lists</source>
             <translation>Listen</translation>
         </message>
@@ -5990,6 +5994,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>shares</source>
             <translation>Anteile</translation>
+        </message>
+        <message>
+            <source>the amount is missing.</source>
+            <translation>Der Betrag fehlt.</translation>
+        </message>
+        <message>
+            <source>the date is missing.</source>
+            <translation>Das Datum fehlt.</translation>
         </message>
         <message>
             <source>the “%1” records are not imported.</source>

@@ -8,9 +8,15 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
 
 namespace QVTCSVImportConverterDetail {
+
+bool isBlank(const QString &cell)
+{
+    return cell.trimmed().isEmpty();
+}
 
 QVTFNumberFormatter localeCurrencyFormatter(const mirvo::Locale &locale)
 {
@@ -61,13 +67,17 @@ QStringList QVTCSVImportConverter::activeCurrencySymbols(QVTAccountsPackage *pac
     return symbols;
 }
 
-QList<QVariantMap> QVTCSVImportConverter::transactions(const QList<QStringList> &rows,
-                                                       const QList<int> &codedColumns) const
+QVTCSVImportConverter::Reading QVTCSVImportConverter::read(const QList<QStringList> &rows,
+                                                            const QList<int> &codedColumns,
+                                                            const QList<int> &rowLines) const
 {
-    QList<QVariantMap> transactions;
-    transactions.reserve(rows.size());
+    Reading reading;
+    reading.transactions.reserve(rows.size());
     DateCache dates;
-    for (const QStringList &row : rows) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        if (std::all_of(row.cbegin(), row.cend(), QVTCSVImportConverterDetail::isBlank))
+            continue;
         QVariantMap transaction;
         const qsizetype cells = std::min(row.size(), codedColumns.size());
         for (qsizetype i = 0; i < cells; ++i) {
@@ -75,9 +85,38 @@ QList<QVariantMap> QVTCSVImportConverter::transactions(const QList<QStringList> 
             if (code > NotImported && code <= NumberColumn)
                 setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates);
         }
-        transactions.append(std::move(transaction));
+        if (std::optional<QVTImportProblem> problem = problemOfRow(row, codedColumns, transaction)) {
+            problem->line = r < rowLines.size() ? rowLines.at(r) : int(r + 1);
+            reading.leftOut.append(std::move(*problem));
+            continue;
+        }
+        reading.transactions.append(std::move(transaction));
     }
-    return transactions;
+    return reading;
+}
+
+std::optional<QVTImportProblem> QVTCSVImportConverter::problemOfRow(const QStringList &row,
+                                                                    const QList<int> &codedColumns,
+                                                                    const QVariantMap &transaction) const
+{
+    const auto cellOf = [&row](qsizetype column) { return column < row.size() ? row.at(column).trimmed() : QString(); };
+    const qsizetype dateColumn = codedColumns.indexOf(DateColumn);
+    if (dateColumn >= 0 && !transaction.contains(QVTImportKey::date))
+        return QVTImportProblem{0, QVTImportProblemCode::Date, cellOf(dateColumn)};
+    bool amountColumn = false;
+    for (qsizetype i = 0; i < codedColumns.size(); ++i) {
+        const int code = codedColumns.at(i);
+        if (code != AmountColumn && code != WithdrawalColumn && code != DepositColumn)
+            continue;
+        amountColumn = true;
+        // A cell that holds something but no number is never taken for 0.
+        const QString cell = cellOf(i);
+        if (!cell.isEmpty() && !amountFromString(row.at(i)))
+            return QVTImportProblem{0, QVTImportProblemCode::Amount, cell};
+    }
+    if (amountColumn && !transaction.contains(QVTImportKey::amount))
+        return QVTImportProblem{0, QVTImportProblemCode::Amount, QString()};
+    return std::nullopt;
 }
 
 void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
@@ -134,8 +173,10 @@ QStringList QVTCSVImportConverter::dateColumnTexts(const QList<QStringList> &row
     const qsizetype column = codedColumns.indexOf(DateColumn);
     if (column < 0)
         return texts;
+    // A header's or a footer's word is no date to decide the format by.
+    const auto holdsDigit = [](const QString &text) { return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }); };
     for (const QStringList &row : rows) {
-        if (column < row.size())
+        if (column < row.size() && holdsDigit(row.at(column)))
             texts.append(row.at(column));
     }
     return texts;
