@@ -147,6 +147,47 @@ QStringList rowTitles(QVTTransactionTemplateView *templates)
     return titles;
 }
 
+// A new scheduled transaction made in the Scheduled Transactions view:
+// monthly from Checking from today, asking before it posts and shown in
+// the calendar folder `calendar`; its template typed as Water for 45.50 and
+// saved. The event file's path once it carries the title, or empty.
+QString makeWaterScheduleShownIn(Walk &walk, QMainWindow *window, const QString &calendar)
+{
+    if (!Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")))
+        return {};
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    if (!templates || !clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")))
+        return {};
+    QWidget *schedules = waitForScheduleEditor();
+    if (!schedules || !scheduleMonthlyFromChecking(schedules))
+        return {};
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    if (!confirm || !show || !show->isEnabled())
+        return {};
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(show, Qt::LeftButton);
+    walk.shot(QStringLiteral("new-schedule"), schedules);
+    if (!clickButtonWhenReady(schedules, QStringLiteral("#saveButton")) || !waitFor([&] { return !schedules->isVisible(); })
+        || !waitFor([&] { return eventFiles(calendar).size() == 1; }))
+        return {};
+    const QString eventPath = QDir(calendar).filePath(eventFiles(calendar).first());
+
+    QVTTransactionTemplateTableView &table = templates->table();
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+    if (!editor)
+        return {};
+    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
+    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
+    walk.shot(QStringLiteral("template-typed"), window);
+    if (!waitFor([&] { return editor->saveButton->isVisible(); }))
+        return {};
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    if (!waitFor([&] { return readEventFile(eventPath).summary.startsWith(QStringLiteral("Water ")); }))
+        return {};
+    return eventPath;
+}
+
 } // namespace walkcalendar
 
 // Each kind of folder a person may choose, in a fresh home holding
@@ -254,37 +295,12 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
     }
     ASSERT_EQ(stored(kCalendarKey), bills);
 
-    // A new scheduled transaction: its schedule editor opens at once.
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    QVTTransactionTemplateView *templates = shownTemplateView(window);
-    ASSERT_TRUE(templates);
-    ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
-    QWidget *schedules = waitForScheduleEditor();
-    ASSERT_TRUE(schedules);
-    ASSERT_TRUE(scheduleMonthlyFromChecking(schedules)) << "monthly from Checking";
-    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
-    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
-    ASSERT_TRUE(confirm && show && show->isEnabled());
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    QTest::mouseClick(show, Qt::LeftButton);
-    walk.shot(QStringLiteral("new-schedule"), schedules);
+    // A new scheduled transaction, its template typed and saved: the event
+    // carries its title and amount.
     const QDate first = QDate::currentDate();
-    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
-    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
-    ASSERT_TRUE(waitFor([&] { return eventFiles(bills).size() == 1; })) << "one event for the one schedule";
-    const QString eventPath = QDir(bills).filePath(eventFiles(bills).first());
-
-    // The template typed and saved: the event carries its title and amount.
-    QVTTransactionTemplateTableView &table = templates->table();
-    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
-    ASSERT_TRUE(editor);
-    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
-    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
-    walk.shot(QStringLiteral("template-typed"), window);
-    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
-    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).summary.startsWith(QStringLiteral("Water ")); }))
-        << readEventFile(eventPath).summary.toStdString();
+    const QString eventPath = makeWaterScheduleShownIn(walk, window, bills);
+    ASSERT_FALSE(eventPath.isEmpty()) << "the schedule's event";
+    EXPECT_EQ(eventFiles(bills).size(), 1) << "one event for the one schedule";
     const QString title = readEventFile(eventPath).summary;
     EXPECT_TRUE(title.endsWith(QStringLiteral(" Checking"))) << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral("45.50"))) << title.toStdString();
@@ -294,23 +310,12 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
 
     // Skipped in the confirmation sheet: the event shows the next date.
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
-    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"));
-    ASSERT_TRUE(sheet);
     // Only the new schedule is due (the known state's come later); its row
     // is painted as the register paints one, two lines high.
     QTableView *rows = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QTableView *each : sheet->findChildren<QTableView *>())
-            if (each->isVisible() && each->model() && each->model()->rowCount() == 1)
-                rows = each;
-        return rows != nullptr;
-    })) << "the one due row";
-    const int waterRow = 0;
-    const QRect row = rows->visualRect(rows->model()->index(waterRow, 1));
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rows->viewport()->width() / 2, row.top() + row.height() / 4));
-    pause(100);
-    walk.shot(QStringLiteral("confirm-sheet"), sheet);
-    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#skipButton")));
+    QWidget *sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the one due row";
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "skipButton", [&] { walk.shot(QStringLiteral("confirm-sheet"), sheet); }));
     const QDate next = oneMonthOn(first);
     ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).start == next; }))
         << readEventFile(eventPath).start.toString(Qt::ISODate).toStdString() << " after the skip, not "
@@ -323,7 +328,7 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
 
     // Deleted from the list, then Edit > Undo.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    templates = shownTemplateView(window);
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
     ASSERT_TRUE(templates);
     QVTTransactionTemplateTableView &list = templates->table();
     const qsizetype water = rowTitles(templates).indexOf(QStringLiteral("Water"));
@@ -389,33 +394,9 @@ TEST(WalkCalendarTest, DISABLED_ASkipWhoseEventTheCalendarRefusesIsSaidFirstLife
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
     ASSERT_TRUE(window);
 
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    QVTTransactionTemplateView *templates = shownTemplateView(window);
-    ASSERT_TRUE(templates);
-    ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
-    QWidget *schedules = waitForScheduleEditor();
-    ASSERT_TRUE(schedules);
-    ASSERT_TRUE(scheduleMonthlyFromChecking(schedules));
-    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
-    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
-    ASSERT_TRUE(confirm && show && show->isEnabled());
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    QTest::mouseClick(show, Qt::LeftButton);
     const QDate today = QDate::currentDate();
-    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
-    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
-    ASSERT_TRUE(waitFor([&] { return eventFiles(bills).size() == 1; })) << "the schedule's event in Bills";
-    const QString eventPath = QDir(bills).filePath(eventFiles(bills).first());
-    QVTTransactionTemplateTableView &table = templates->table();
-    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
-    ASSERT_TRUE(editor);
-    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
-    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
-    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
-    walk.shot(QStringLiteral("template-typed"), window);
-    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).summary.startsWith(QStringLiteral("Water ")); }))
-        << (walk.shot(QStringLiteral("template-saved"), window), readEventFile(eventPath).summary.toStdString());
+    const QString eventPath = makeWaterScheduleShownIn(walk, window, bills);
+    ASSERT_FALSE(eventPath.isEmpty()) << "the schedule's event in Bills";
     EXPECT_EQ(readEventFile(eventPath).start, today);
     // Done with the list: nothing is left to save when the folder turns.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
@@ -446,21 +427,11 @@ TEST(WalkCalendarTest, DISABLED_ASkipWhoseEventTheCalendarRefusesIsSaidFirstLife
     });
     watch.start();
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
-    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"));
-    ASSERT_TRUE(sheet);
     QTableView *rows = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QTableView *each : sheet->findChildren<QTableView *>())
-            if (each->isVisible() && each->model() && each->model()->rowCount() == 1)
-                rows = each;
-        return rows != nullptr;
-    })) << "the one due row; " << (walk.shot(QStringLiteral("no-row"), sheet), alerts.join(QStringLiteral(" | ")).toStdString());
-    const QRect row = rows->visualRect(rows->model()->index(0, 1));
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rows->viewport()->width() / 2, row.top() + row.height() / 4));
-    pause(100);
-    walk.shot(QStringLiteral("confirm-sheet"), sheet);
+    QWidget *sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the one due row";
     ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QStringLiteral(" | ")).toStdString();
-    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#skipButton")));
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "skipButton", [&] { walk.shot(QStringLiteral("confirm-sheet"), sheet); }));
     ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); })) << "the refusal is said";
     EXPECT_TRUE(alerts.first().contains(QStringLiteral("couldn't be saved"))) << alerts.first().toStdString();
     if (sheet->isVisible())

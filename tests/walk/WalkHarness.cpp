@@ -368,6 +368,33 @@ QJsonObject askProbeAll(const QList<QJsonObject> &requests)
     return answers.size() == requests.size() ? answers.value(answers.size() - 1) : QJsonObject();
 }
 
+QWidget *confirmationSheetListing(int rows, QTableView **table, int timeoutMs)
+{
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"), timeoutMs);
+    *table = nullptr;
+    if (!sheet)
+        return nullptr;
+    waitFor([&] {
+        for (QTableView *each : sheet->findChildren<QTableView *>())
+            if (each->isVisible() && each->model() && each->model()->rowCount() == rows)
+                *table = each;
+        return *table != nullptr;
+    });
+    return *table ? sheet : nullptr;
+}
+
+bool clickFirstRowThenButton(QWidget *sheet, QTableView *table, const char *button, const std::function<void()> &look)
+{
+    // Away from the row's cleared box, in its upper line.
+    const QRect row = table->visualRect(table->model()->index(0, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->viewport()->width() / 2, row.top() + row.height() / 4));
+    pause(100);
+    if (look)
+        look();
+    return clickButtonWhenReady(sheet, QStringLiteral("#") + QString::fromLatin1(button));
+}
+
 QJsonObject savedSchedule(const QString &package, const QString &title)
 {
     const QJsonObject listed = askProbe({{QStringLiteral("op"), QStringLiteral("doc.templates")}, {QStringLiteral("path"), package}});

@@ -117,6 +117,13 @@ QJsonArray savedTransactions(const QString &package);
 // Checking's lines as the saved document holds them, "date payee amount"
 // each, sorted.
 QStringList savedCheckingLines(const QString &package);
+// The schedule confirmation sheet once its table lists `rows` rows (the
+// table through `table`); null when it never does.
+QWidget *confirmationSheetListing(int rows, QTableView **table, int timeoutMs = 15000);
+// Its first row clicked, `look` run, then the sheet's button of that object
+// name clicked; false when there is no such button to click.
+bool clickFirstRowThenButton(QWidget *sheet, QTableView *table, const char *button,
+                             const std::function<void()> &look = {});
 // The first schedule of the saved template titled `title` ("nextDate",
 // "eventNextDate", … as the probe's doc.templates lists it), or empty.
 QJsonObject savedSchedule(const QString &package, const QString &title);

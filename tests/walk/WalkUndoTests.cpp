@@ -543,32 +543,6 @@ namespace undowalk {
 
 constexpr auto kDue = "Water";
 
-// The confirmation sheet once it lists `rows` rows; its table through `table`.
-QWidget *confirmationSheetListing(int rows, QTableView **table, int timeoutMs = 15000)
-{
-    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"), timeoutMs);
-    if (!sheet)
-        return nullptr;
-    *table = nullptr;
-    waitFor([&] {
-        for (QTableView *each : sheet->findChildren<QTableView *>())
-            if (each->isVisible() && each->model() && each->model()->rowCount() == rows)
-                *table = each;
-        return *table != nullptr;
-    });
-    return *table ? sheet : nullptr;
-}
-
-// The first row clicked, then the sheet's button of that name.
-bool actOnFirstRow(QWidget *sheet, QTableView *table, const char *button)
-{
-    const QRect row = table->visualRect(table->model()->index(0, 1));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      QPoint(table->viewport()->width() / 2, row.top() + row.height() / 4));
-    pause(100);
-    return clickButtonWhenReady(sheet, QStringLiteral("#") + QString::fromLatin1(button));
-}
-
 bool closeSheet(QWidget *sheet)
 {
     return clickButtonWhenReady(sheet, QStringLiteral("#doneButton")) && waitFor([&] { return !sheet->isVisible(); });
@@ -661,7 +635,7 @@ TEST(WalkUndoTest, APostOrASkipOfTheConfirmationSheetIsOneStepForUndoRedoAndUndo
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
     sheet = confirmationSheetListing(1, &rows);
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(actOnFirstRow(sheet, rows, "postButton"));
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "postButton"));
     ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; })) << "posted, the row goes";
     ASSERT_TRUE(closeSheet(sheet));
     window->activateWindow();
@@ -679,19 +653,17 @@ TEST(WalkUndoTest, APostOrASkipOfTheConfirmationSheetIsOneStepForUndoRedoAndUndo
         pause(200);
         expectPayment(true, "redone");
     }
-    // Undone, the payment is due again and listed once, not twice.
+    // Skip, from the Scheduled Transactions view: the schedule's move alone,
+    // one step too. Undone, the payment is due again and listed once.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    ASSERT_TRUE(shownTemplateView(window));
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
     sheet = confirmationSheetListing(1, &rows);
     ASSERT_TRUE(sheet) << "the undone payment is due again";
-
-    // Skip: the schedule's move alone, one step too; taken back and put
-    // again from the Scheduled Transactions view.
-    ASSERT_TRUE(actOnFirstRow(sheet, rows, "skipButton"));
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "skipButton"));
     ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; }));
     ASSERT_TRUE(closeSheet(sheet));
     window->activateWindow();
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    ASSERT_TRUE(shownTemplateView(window));
     const auto expectSkipped = [&](bool skipped, const char *step) {
         SCOPED_TRACE(step);
         walk.shot(QString::fromLatin1(step), window);

@@ -467,8 +467,9 @@ TEST_F(ScheduleCalendarTest, ARefusedSkipOrRefillIsNoMoveAtTheNextPull)
 {
     QVTScheduleMatchTemplate *rent = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
     {
-        const NoFileGrows full;
-        ASSERT_TRUE(full.isSet());
+        const ImmutableFolder locked(root() + QStringLiteral("/Bills"));
+        if (!locked.isSet())
+            GTEST_SKIP() << "this system cannot make a folder unwritable";
         templates().scheduleMatchTemplateDidCreateLineItem(rent, nullptr);
         EXPECT_EQ(rent->nextDate(), local(2025, 4, 5)) << "skipped";
         EXPECT_TRUE(templates().takeCalendarFailure()) << "the refusal is said";

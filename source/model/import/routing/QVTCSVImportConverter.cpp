@@ -79,17 +79,27 @@ QVTCSVImportConverter::Reading QVTCSVImportConverter::read(const QList<QStringLi
         if (std::all_of(row.cbegin(), row.cend(), QVTCSVImportConverterDetail::isBlank))
             continue;
         QVariantMap transaction;
+        // The first cell that holds something but no amount.
+        qsizetype unreadAmount = -1;
         const qsizetype cells = std::min(row.size(), codedColumns.size());
         for (qsizetype i = 0; i < cells; ++i) {
             const int code = codedColumns.at(i);
-            if (code > NotImported && code <= NumberColumn)
-                setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates);
+            if (code > NotImported && code <= NumberColumn && !setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates)
+                && unreadAmount < 0)
+                unreadAmount = i;
         }
-        if (std::optional<QVTImportProblem> problem = problemOfRow(row, codedColumns, transaction)) {
+        if (std::optional<QVTImportProblem> problem = problemOfRow(row, codedColumns, transaction, unreadAmount)) {
             problem->line = r < rowLines.size() ? rowLines.at(r) : int(r + 1);
             reading.leftOut.append(std::move(*problem));
             continue;
         }
+        // Nothing of the row is imported (its columns are left out): it
+        // would be an empty transaction dated today.
+        if (!std::any_of(transaction.cbegin(), transaction.cend(),
+                         [](const QVariant &value) {
+                             return value.metaType() != QMetaType::fromType<QString>() || !value.toString().trimmed().isEmpty();
+                         }))
+            continue;
         reading.transactions.append(std::move(transaction));
     }
     return reading;
@@ -97,29 +107,24 @@ QVTCSVImportConverter::Reading QVTCSVImportConverter::read(const QList<QStringLi
 
 std::optional<QVTImportProblem> QVTCSVImportConverter::problemOfRow(const QStringList &row,
                                                                     const QList<int> &codedColumns,
-                                                                    const QVariantMap &transaction) const
+                                                                    const QVariantMap &transaction,
+                                                                    qsizetype unreadAmount) const
 {
     const auto cellOf = [&row](qsizetype column) { return column < row.size() ? row.at(column).trimmed() : QString(); };
     const qsizetype dateColumn = codedColumns.indexOf(DateColumn);
     if (dateColumn >= 0 && !transaction.contains(QVTImportKey::date))
         return QVTImportProblem{0, QVTImportProblemCode::Date, cellOf(dateColumn)};
-    bool amountColumn = false;
-    for (qsizetype i = 0; i < codedColumns.size(); ++i) {
-        const int code = codedColumns.at(i);
-        if (code != AmountColumn && code != WithdrawalColumn && code != DepositColumn)
-            continue;
-        amountColumn = true;
-        // A cell that holds something but no number is never taken for 0.
-        const QString cell = cellOf(i);
-        if (!cell.isEmpty() && !amountFromString(row.at(i)))
-            return QVTImportProblem{0, QVTImportProblemCode::Amount, cell};
-    }
+    // A cell that holds something but no number is never taken for 0.
+    if (unreadAmount >= 0)
+        return QVTImportProblem{0, QVTImportProblemCode::Amount, cellOf(unreadAmount)};
+    const bool amountColumn = codedColumns.contains(AmountColumn) || codedColumns.contains(WithdrawalColumn)
+                              || codedColumns.contains(DepositColumn);
     if (amountColumn && !transaction.contains(QVTImportKey::amount))
         return QVTImportProblem{0, QVTImportProblemCode::Amount, QString()};
     return std::nullopt;
 }
 
-void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
+bool QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
                                     DateCache &dates) const
 {
     switch (code) {
@@ -145,7 +150,7 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     case DepositColumn: {
         std::optional<mirvo::Decimal> amount = amountFromString(text);
         if (!amount)
-            break;
+            return text.trimmed().isEmpty();
         if ((code == WithdrawalColumn && amount->compare(mirvo::Decimal(0)) > 0)
             || (code == DepositColumn && amount->isNegative()))
             amount = -*amount;
@@ -165,6 +170,7 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     case NotImported:
         break;
     }
+    return true;
 }
 
 QStringList QVTCSVImportConverter::dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns)

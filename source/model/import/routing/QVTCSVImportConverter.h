@@ -65,7 +65,8 @@ public:
         QVTImportProblems leftOut;
     };
 
-    // Blank rows are skipped. With a date column a row is a transaction
+    // Blank rows, and rows none of whose imported cells holds anything, are
+    // skipped. With a date column a row is a transaction
     // only when its date reads, with an amount column only when its amounts
     // read (at least one of them, none unreadable). Cells past the last code
     // are not looked at. `rowLines` gives each row's line in the file
@@ -85,10 +86,12 @@ private:
     // Statements repeat their dates: each text is read once per conversion.
     using DateCache = QHash<QString, QDateTime>;
 
-    // The row's problem when it is no transaction.
+    // The row's problem when it is no transaction; `unreadAmount` is the
+    // column of its first amount cell that holds no number, or -1.
     std::optional<QVTImportProblem> problemOfRow(const QStringList &row, const QList<int> &codedColumns,
-                                                 const QVariantMap &transaction) const;
-    void setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates) const;
+                                                 const QVariantMap &transaction, qsizetype unreadAmount) const;
+    // False for an amount cell that holds something but no number.
+    bool setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates) const;
     // Digits with an optional minus and the formatter's decimal separator
     // read the same in every style; they skip the formatter.
     std::optional<mirvo::Decimal> plainAmount(const QString &text) const;

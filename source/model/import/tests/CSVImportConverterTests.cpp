@@ -155,17 +155,21 @@ TEST_F(CSVImportConverterTest, aZeroCellKeepsAnAmountAlreadyRead)
     EXPECT_EQ(amountOf(items.at(2)), D("0"));
 }
 
-TEST_F(CSVImportConverterTest, everyRowGivesADictionaryAndOnlyCodedCellsCount)
+TEST_F(CSVImportConverterTest, onlyCodedCellsCountAndARowOfNoneIsNoTransaction)
 {
     // Codes past 8 and negative ones are not imported; cells past the codes
     // are not looked at; short rows stop at their last cell.
     const QList<QVariantMap> items =
-        convert(QStringLiteral("a,b,c,d\nonly\nx,y\n"), {2, 9, -1});
+        convert(QStringLiteral("a,b,c,d\nonly\nx,y\n,z\n"), {2, 9, -1});
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items.at(0), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("a")}}));
     EXPECT_EQ(items.at(1), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("only")}}));
     EXPECT_EQ(items.at(2), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("x")}}));
-    EXPECT_TRUE(convert(QStringLiteral("a,b\n"), {}).first().isEmpty());
+    // Every column left out: no empty transaction dated today.
+    const QVTCSVImportConverter::Reading none = readText(QStringLiteral("Date,Payee\n3/1/2026,Shop\n"), {0, 0});
+    EXPECT_TRUE(none.transactions.isEmpty());
+    EXPECT_TRUE(none.leftOut.isEmpty());
+    EXPECT_TRUE(convert(QStringLiteral("a,b\n"), {}).isEmpty());
 }
 
 TEST_F(CSVImportConverterTest, aRowWhoseDateDoesNotReadIsLeftOut)
