@@ -48,7 +48,7 @@ void BM_CSVRowsToDictionaries(benchmark::State &state)
     const QList<QStringList> rows = csvRows(csvText(int(state.range(0))));
     const QVTCSVImportConverter converter = usConverter();
     for (auto _ : state) {
-        QList<QVariantMap> items = converter.transactions(rows, kCodes);
+        QVTCSVImportConverter::Reading items = converter.read(rows, kCodes);
         benchmark::DoNotOptimize(items);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -60,7 +60,7 @@ void BM_CSVTextToDictionaries(benchmark::State &state)
     const QString text = csvText(int(state.range(0)));
     const QVTCSVImportConverter converter = usConverter();
     for (auto _ : state) {
-        QList<QVariantMap> items = converter.transactions(csvRows(text), kCodes);
+        QVTCSVImportConverter::Reading items = converter.read(csvRows(text), kCodes);
         benchmark::DoNotOptimize(items);
     }
 }

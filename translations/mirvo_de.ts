@@ -4776,6 +4776,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Verbindlichkeiten nach Kontoart</translation>
         </message>
         <message>
+            <source>Line %1: the %2 is missing</source>
+            <translation>Zeile %1: %2 fehlt</translation>
+        </message>
+        <message>
             <source>Lists</source>
             <translation>Listen</translation>
         </message>
@@ -6002,6 +6006,14 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>shares</source>
             <translation>Anteile</translation>
+        </message>
+        <message>
+            <source>the amount is missing.</source>
+            <translation>Der Betrag fehlt.</translation>
+        </message>
+        <message>
+            <source>the date is missing.</source>
+            <translation>Das Datum fehlt.</translation>
         </message>
         <message>
             <source>the “%1” records are not imported.</source>

@@ -3,8 +3,13 @@
 // parent; and a schedule's event, read from its .ics file, follows the
 // template as saved, a skipped occurrence, and a deletion taken back with
 // Edit > Undo, which also brings the row back into Scheduled Transactions.
+// A skip whose event a read-only calendar refused stays skipped at the next
+// open.
 
 #include "WalkHarness.h"
+
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
 
 #include "QVTTransactionTemplateEditorView.h"
 #include "QVTTransactionTemplateTableView.h"
@@ -14,6 +19,7 @@
 #include "defaults/UserDefaults.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -27,9 +33,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -136,6 +145,47 @@ QStringList rowTitles(QVTTransactionTemplateView *templates)
     for (const QVTTransactionTemplate *each : templates->table().rows().arrangedTemplates())
         titles.append(each->title());
     return titles;
+}
+
+// A new scheduled transaction made in the Scheduled Transactions view:
+// monthly from Checking from today, asking before it posts and shown in
+// the calendar folder `calendar`; its template typed as Water for 45.50 and
+// saved. The event file's path once it carries the title, or empty.
+QString makeWaterScheduleShownIn(Walk &walk, QMainWindow *window, const QString &calendar)
+{
+    if (!Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")))
+        return {};
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    if (!templates || !clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")))
+        return {};
+    QWidget *schedules = waitForScheduleEditor();
+    if (!schedules || !scheduleMonthlyFromChecking(schedules))
+        return {};
+    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
+    if (!confirm || !show || !show->isEnabled())
+        return {};
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(show, Qt::LeftButton);
+    walk.shot(QStringLiteral("new-schedule"), schedules);
+    if (!clickButtonWhenReady(schedules, QStringLiteral("#saveButton")) || !waitFor([&] { return !schedules->isVisible(); })
+        || !waitFor([&] { return eventFiles(calendar).size() == 1; }))
+        return {};
+    const QString eventPath = QDir(calendar).filePath(eventFiles(calendar).first());
+
+    QVTTransactionTemplateTableView &table = templates->table();
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+    if (!editor)
+        return {};
+    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
+    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
+    walk.shot(QStringLiteral("template-typed"), window);
+    if (!waitFor([&] { return editor->saveButton->isVisible(); }))
+        return {};
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    if (!waitFor([&] { return readEventFile(eventPath).summary.startsWith(QStringLiteral("Water ")); }))
+        return {};
+    return eventPath;
 }
 
 } // namespace walkcalendar
@@ -245,37 +295,12 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
     }
     ASSERT_EQ(stored(kCalendarKey), bills);
 
-    // A new scheduled transaction: its schedule editor opens at once.
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    QVTTransactionTemplateView *templates = shownTemplateView(window);
-    ASSERT_TRUE(templates);
-    ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
-    QWidget *schedules = waitForScheduleEditor();
-    ASSERT_TRUE(schedules);
-    ASSERT_TRUE(scheduleMonthlyFromChecking(schedules)) << "monthly from Checking";
-    auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
-    auto *show = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("calendarCheckBox")));
-    ASSERT_TRUE(confirm && show && show->isEnabled());
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    QTest::mouseClick(show, Qt::LeftButton);
-    walk.shot(QStringLiteral("new-schedule"), schedules);
+    // A new scheduled transaction, its template typed and saved: the event
+    // carries its title and amount.
     const QDate first = QDate::currentDate();
-    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
-    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
-    ASSERT_TRUE(waitFor([&] { return eventFiles(bills).size() == 1; })) << "one event for the one schedule";
-    const QString eventPath = QDir(bills).filePath(eventFiles(bills).first());
-
-    // The template typed and saved: the event carries its title and amount.
-    QVTTransactionTemplateTableView &table = templates->table();
-    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
-    ASSERT_TRUE(editor);
-    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
-    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
-    walk.shot(QStringLiteral("template-typed"), window);
-    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
-    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).summary.startsWith(QStringLiteral("Water ")); }))
-        << readEventFile(eventPath).summary.toStdString();
+    const QString eventPath = makeWaterScheduleShownIn(walk, window, bills);
+    ASSERT_FALSE(eventPath.isEmpty()) << "the schedule's event";
+    EXPECT_EQ(eventFiles(bills).size(), 1) << "one event for the one schedule";
     const QString title = readEventFile(eventPath).summary;
     EXPECT_TRUE(title.endsWith(QStringLiteral(" Checking"))) << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral("45.50"))) << title.toStdString();
@@ -285,23 +310,12 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
 
     // Skipped in the confirmation sheet: the event shows the next date.
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
-    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"));
-    ASSERT_TRUE(sheet);
     // Only the new schedule is due (the known state's come later); its row
     // is painted as the register paints one, two lines high.
     QTableView *rows = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QTableView *each : sheet->findChildren<QTableView *>())
-            if (each->isVisible() && each->model() && each->model()->rowCount() == 1)
-                rows = each;
-        return rows != nullptr;
-    })) << "the one due row";
-    const int waterRow = 0;
-    const QRect row = rows->visualRect(rows->model()->index(waterRow, 1));
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rows->viewport()->width() / 2, row.top() + row.height() / 4));
-    pause(100);
-    walk.shot(QStringLiteral("confirm-sheet"), sheet);
-    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#skipButton")));
+    QWidget *sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the one due row";
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "skipButton", [&] { walk.shot(QStringLiteral("confirm-sheet"), sheet); }));
     const QDate next = oneMonthOn(first);
     ASSERT_TRUE(waitFor([&] { return readEventFile(eventPath).start == next; }))
         << readEventFile(eventPath).start.toString(Qt::ISODate).toStdString() << " after the skip, not "
@@ -314,7 +328,7 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
 
     // Deleted from the list, then Edit > Undo.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
-    templates = shownTemplateView(window);
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
     ASSERT_TRUE(templates);
     QVTTransactionTemplateTableView &list = templates->table();
     const qsizetype water = rowTitles(templates).indexOf(QStringLiteral("Water"));
@@ -351,4 +365,134 @@ TEST(WalkCalendarTest, AScheduleEventFollowsTheSavedTemplateASkipAndAnUndoneDele
     EXPECT_EQ(readEventFile(eventPath).summary, title);
     EXPECT_EQ(readEventFile(eventPath).start, next);
     walk.shot(QStringLiteral("undone"), window);
+}
+
+namespace walkcalendar {
+
+constexpr auto kRefusedSkip = "WalkCalendarTest.DISABLED_ASkipWhoseEventTheCalendarRefusesIsSaidFirstLife";
+
+QString billsCalendar()
+{
+    return QDir(qEnvironmentVariable("MIRVO_CALENDAR_STORE")).filePath(QStringLiteral("Bills"));
+}
+
+} // namespace walkcalendar
+
+// The first life of the road below, without root's power over file
+// permissions: a schedule due today that asks before it posts, shown in
+// the Bills calendar, is
+// skipped in the confirmation sheet after the calendar's folder turned
+// read-only. The sheet says the event could not be saved; the saved
+// schedule moves on, and still knows the date its event shows.
+TEST(WalkCalendarTest, DISABLED_ASkipWhoseEventTheCalendarRefusesIsSaidFirstLife)
+{
+    using namespace walkcalendar;
+    Walk walk(QStringLiteral("calendar-refused-skip"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    const QString bills = billsCalendar();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+
+    const QDate today = QDate::currentDate();
+    const QString eventPath = makeWaterScheduleShownIn(walk, window, bills);
+    ASSERT_FALSE(eventPath.isEmpty()) << "the schedule's event in Bills";
+    EXPECT_EQ(readEventFile(eventPath).start, today);
+    // Done with the list: nothing is left to save when the folder turns.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    walk.shot(QStringLiteral("template-saved"), window);
+
+    // The calendar's folder and its event turn read-only.
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto listable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(eventPath, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(bills, readOnly | listable));
+    {
+        QFile probe(QDir(bills).filePath(QStringLiteral("probe.ics")));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "run without root's file powers, the folder refuses";
+    }
+
+    // Every alert the skip shows, read and answered.
+    QStringList alerts;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *each : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()) {
+                alerts.append(box->text());
+                walk.shot(QStringLiteral("refused"), box);
+                box->accept();
+            }
+    });
+    watch.start();
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the one due row";
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "skipButton", [&] { walk.shot(QStringLiteral("confirm-sheet"), sheet); }));
+    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); })) << "the refusal is said";
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("couldn't be saved"))) << alerts.first().toStdString();
+    if (sheet->isVisible())
+        clickButtonWhenReady(sheet, QStringLiteral("#doneButton"));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+    watch.stop();
+
+    EXPECT_EQ(readEventFile(eventPath).start, today) << "the event shows the skipped day still";
+    const QDate nextMonth = oneMonthOn(today);
+    ASSERT_TRUE(waitFor([&] { return savedNextDate(package, QStringLiteral("Water")) == nextMonth; }))
+        << "the skip is saved";
+    EXPECT_EQ(savedSchedule(package, QStringLiteral("Water")).value(QStringLiteral("eventNextDate")).toString().left(10),
+              today.toString(Qt::ISODate))
+        << "the schedule knows its event still shows the skipped day";
+}
+
+// A skip whose calendar event could not be saved stays skipped: the next
+// open reads the event on the skipped day as the date it last wrote, not
+// as a move made in the calendar, and neither posts nor offers the
+// skipped payment again. The first life runs
+// as a person's account would, so the read-only folder really refuses it.
+TEST(WalkCalendarTest, ASkipWhoseEventTheCalendarRefusedIsNotPostedAtTheNextOpen)
+{
+    using namespace walkcalendar;
+    const QDir home(homePath());
+    const QString package = home.filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QString calendars = home.filePath(QStringLiteral("Calendars"));
+    ASSERT_TRUE(home.mkpath(QStringLiteral("Calendars/Bills")));
+    const QByteArray savedRoot = qgetenv("MIRVO_CALENDAR_STORE");
+    qputenv("MIRVO_CALENDAR_STORE", calendars.toLocal8Bit());
+    const QString bills = billsCalendar();
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(bills, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (savedRoot.isNull())
+            qunsetenv("MIRVO_CALENDAR_STORE");
+        else
+            qputenv("MIRVO_CALENDAR_STORE", savedRoot);
+    });
+    const QStringList linesBefore = savedCheckingLines(package);
+    QProcessEnvironment life;
+    life.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    ASSERT_TRUE(runCaseWithoutRootsFilePowers(QString::fromLatin1(kRefusedSkip), life)) << "the first life";
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(eventFiles(bills).size(), 1);
+    ASSERT_EQ(readEventFile(QDir(bills).filePath(eventFiles(bills).first())).start, today) << "the calendar refused";
+
+    Walk walk(QStringLiteral("calendar-refused-skip-reopened"));
+    bool checked = false;
+    QObject::connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentAdded,
+                     [&checked](AccountsDocument *document) {
+                         QObject::connect(document, &AccountsDocument::scheduledTransactionsChecked, [&checked] { checked = true; });
+                     });
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return checked; }, 15000)) << "the open's check of due schedules";
+    pause(300);
+    walk.shot(QStringLiteral("reopened"), window);
+    EXPECT_EQ(savedCheckingLines(package), linesBefore) << "the skipped payment is not posted";
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Water")), oneMonthOn(today)) << "the skip stands";
+    EXPECT_EQ(findWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow")), nullptr)
+        << "nothing is due: the skipped payment is not offered again";
 }

@@ -368,16 +368,81 @@ QJsonObject askProbeAll(const QList<QJsonObject> &requests)
     return answers.size() == requests.size() ? answers.value(answers.size() - 1) : QJsonObject();
 }
 
-bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+QWidget *confirmationSheetListing(int rows, QTableView **table, int timeoutMs)
+{
+    QWidget *sheet = waitForWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow"), timeoutMs);
+    *table = nullptr;
+    if (!sheet)
+        return nullptr;
+    waitFor([&] {
+        for (QTableView *each : sheet->findChildren<QTableView *>())
+            if (each->isVisible() && each->model() && each->model()->rowCount() == rows)
+                *table = each;
+        return *table != nullptr;
+    });
+    return *table ? sheet : nullptr;
+}
+
+bool clickFirstRowThenButton(QWidget *sheet, QTableView *table, const char *button, const std::function<void()> &look)
+{
+    // Away from the row's cleared box, in its upper line.
+    const QRect row = table->visualRect(table->model()->index(0, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->viewport()->width() / 2, row.top() + row.height() / 4));
+    pause(100);
+    if (look)
+        look();
+    return clickButtonWhenReady(sheet, QStringLiteral("#") + QString::fromLatin1(button));
+}
+
+QJsonObject savedSchedule(const QString &package, const QString &title)
+{
+    const QJsonObject listed = askProbe({{QStringLiteral("op"), QStringLiteral("doc.templates")}, {QStringLiteral("path"), package}});
+    for (const QJsonValue &each : listed.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+        if (each.toObject().value(QStringLiteral("title")).toString() == title)
+            return each.toObject().value(QStringLiteral("schedules")).toArray().at(0).toObject();
+    return {};
+}
+
+QDate savedNextDate(const QString &package, const QString &title)
+{
+    return QDate::fromString(savedSchedule(package, title).value(QStringLiteral("nextDate")).toString().left(10), Qt::ISODate);
+}
+
+namespace {
+
+// `prefix` (a program and its arguments) runs this program's case.
+bool runCaseThrough(const QStringList &prefix, const QString &disabledCase, const QProcessEnvironment &environment,
+                    int timeoutMs)
 {
     QProcess run;
     QProcessEnvironment whole = QProcessEnvironment::systemEnvironment();
     whole.insert(environment);
     run.setProcessEnvironment(whole);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=") + disabledCase, QStringLiteral("--gtest_also_run_disabled_tests")});
+    QStringList command = prefix;
+    command << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + disabledCase
+            << QStringLiteral("--gtest_also_run_disabled_tests");
+    const QString program = command.takeFirst();
+    run.start(program, command);
     return run.waitForFinished(timeoutMs) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+} // namespace
+
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+{
+    return runCaseThrough({}, disabledCase, environment, timeoutMs);
+}
+
+bool runCaseWithoutRootsFilePowers(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+{
+    // Dropped from the bounding set, the two capabilities are gone from the
+    // program it starts too, whatever its user.
+    const QString powers = QStringLiteral("-dac_override,-dac_read_search");
+    return runCaseThrough({QStringLiteral("setpriv"), QStringLiteral("--inh-caps=") + powers,
+                           QStringLiteral("--bounding-set=") + powers},
+                          disabledCase, environment, timeoutMs);
 }
 
 QProcessEnvironment germanSession()

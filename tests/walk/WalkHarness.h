@@ -5,6 +5,7 @@
 // opened from the menu bar and clicked, keys typed, dialogs answered
 // through their widgets), with a screenshot per step.
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -116,6 +117,18 @@ QJsonArray savedTransactions(const QString &package);
 // Checking's lines as the saved document holds them, "date payee amount"
 // each, sorted.
 QStringList savedCheckingLines(const QString &package);
+// The schedule confirmation sheet once its table lists `rows` rows (the
+// table through `table`); null when it never does.
+QWidget *confirmationSheetListing(int rows, QTableView **table, int timeoutMs = 15000);
+// Its first row clicked, `look` run, then the sheet's button of that object
+// name clicked; false when there is no such button to click.
+bool clickFirstRowThenButton(QWidget *sheet, QTableView *table, const char *button,
+                             const std::function<void()> &look = {});
+// The first schedule of the saved template titled `title` ("nextDate",
+// "eventNextDate", … as the probe's doc.templates lists it), or empty.
+QJsonObject savedSchedule(const QString &package, const QString &title);
+// Its next date, the day alone; null without one.
+QDate savedNextDate(const QString &package, const QString &title);
 // Every request answered by one run of the probe: the first refusal, else
 // the last answer.
 QJsonObject askProbeAll(const QList<QJsonObject> &requests);
@@ -125,6 +138,11 @@ QJsonObject askProbeAll(const QList<QJsonObject> &requests);
 // true when it passes.
 bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment,
                                int timeoutMs = 110000);
+// The same without root's power to read and write through any file's
+// permissions, as a person's account runs it: a read-only folder refuses
+// it.
+bool runCaseWithoutRootsFilePowers(const QString &disabledCase, const QProcessEnvironment &environment,
+                                   int timeoutMs = 110000);
 // What a German user's session sets.
 QProcessEnvironment germanSession();
 

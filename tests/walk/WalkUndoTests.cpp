@@ -2,15 +2,23 @@
 // edit owns Edit > Undo and Redo and their keys in every kind of field, a
 // cancelled entry leaves no step, Tab through a split line changes none of
 // its figures, and the New Category sheet gives the typing back to the
-// field that opened it.
+// field that opened it. A post or a skip of the confirmation sheet is one
+// step with its schedule's move.
 
 #include "WalkHarness.h"
+
+#include "AccountsDocument.h"
+#include "CVLDocumentController.h"
+
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTPrimaryAccount.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,6 +40,24 @@ using namespace walk;
 namespace undowalk {
 
 constexpr auto kPayee = "Hardware Corner";
+
+// Checking's register as the saved file holds it: [date, title, amount, balance] rows.
+QJsonArray savedCheckingRegister(const QString &package)
+{
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+    return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("registers")).toObject()
+        .value(QStringLiteral("Checking")).toArray();
+}
+
+// The amounts of the rows titled `title`.
+QStringList amountsTitled(const QJsonArray &rows, const QString &title)
+{
+    QStringList amounts;
+    for (const QJsonValue &row : rows)
+        if (row.toArray().at(1).toString() == title)
+            amounts.append(row.toArray().at(2).toString());
+    return amounts;
+}
 
 class UndoRoad
 {
@@ -155,27 +181,13 @@ public:
         return chosen;
     }
 
-    // Checking's register as the saved file holds it: [date, title, amount, balance] rows.
-    QJsonArray savedRegister() const
-    {
-        const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
-        return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("registers")).toObject()
-            .value(QStringLiteral("Checking")).toArray();
-    }
+    QJsonArray savedRegister() const { return savedCheckingRegister(package); }
     QJsonArray savedTransactions() const
     {
         const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
         return dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("transactions")).toArray();
     }
-    // The amounts of the saved Checking rows titled `title`.
-    QStringList savedAmountsOf(const QString &title) const
-    {
-        QStringList amounts;
-        for (const QJsonValue &row : savedRegister())
-            if (row.toArray().at(1).toString() == title)
-                amounts.append(row.toArray().at(2).toString());
-        return amounts;
-    }
+    QStringList savedAmountsOf(const QString &title) const { return amountsTitled(savedRegister(), title); }
     int savedUntitled() const { return int(savedAmountsOf(QString()).size()); }
 
     bool editing() const
@@ -525,4 +537,154 @@ TEST(WalkUndoTest, TheNewCategorySheetGivesTheTypingBackAndKnowsIncome)
         }
         EXPECT_TRUE(found) << "the new category is saved with the entry";
     }
+}
+
+namespace undowalk {
+
+constexpr auto kDue = "Water";
+
+bool closeSheet(QWidget *sheet)
+{
+    return clickButtonWhenReady(sheet, QStringLiteral("#doneButton")) && waitFor([&] { return !sheet->isVisible(); });
+}
+
+} // namespace undowalk
+
+// Post in the confirmation sheet is one step: one Undo takes the payment
+// back with the schedule's move, so posting again never pays twice; Redo
+// puts both back, Undo again takes both. Skip likewise. The sheet the open
+// showed, closed without posting, leaves nothing to undo. Checked on screen
+// (the register and Checking's balance) and in the saved document (the
+// register with its balances, the schedule's next date) at every step.
+TEST(WalkUndoTest, APostOrASkipOfTheConfirmationSheetIsOneStepForUndoRedoAndUndoAgain)
+{
+    Walk walk(QStringLiteral("undo-post"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QDate today = QDate::currentDate();
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1).addDays(today.day() - 1);
+    const QJsonObject added = askProbe(
+        {{QStringLiteral("op"), QStringLiteral("doc.addTemplate")},
+         {QStringLiteral("path"), package},
+         {QStringLiteral("title"), QString::fromLatin1(kDue)},
+         {QStringLiteral("amount"), QStringLiteral("-45.50")},
+         {QStringLiteral("schedules"),
+          QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Checking")},
+                                 {QStringLiteral("nextDate"), today.toString(Qt::ISODate)},
+                                 {QStringLiteral("interval"), 2},
+                                 {QStringLiteral("multiplier"), 1},
+                                 {QStringLiteral("unlimited"), true},
+                                 {QStringLiteral("reminder"), true}}}}});
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool());
+    const QJsonArray registerBefore = savedCheckingRegister(package);
+    ASSERT_FALSE(registerBefore.isEmpty());
+    const mirvo::Decimal balanceBefore =
+        mirvo::Decimal::fromStringExactly(registerBefore.last().toArray().at(3).toString()).value();
+
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    AccountsDocument *document = CVLDocumentController::sharedDocumentController().documents().value(0);
+    ASSERT_TRUE(document);
+    QVTPrimaryAccount *checking = document->accountsPackage()->primaryAccountForName(QStringLiteral("Checking"));
+    ASSERT_TRUE(checking);
+    // The check at open asks about the due payment; closed, it posted nothing.
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the open lists the due payment";
+    walk.shot(QStringLiteral("asked-at-open"), sheet);
+    ASSERT_TRUE(closeSheet(sheet));
+    window->activateWindow();
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    EXPECT_EQ(editMenuItem(window, QStringLiteral("Undo")).toStdString(), "") << "nothing was posted: no step to undo";
+    const auto shownRows = [&] { return shownRegister(window)->model()->rowCount(); };
+    const int shownBefore = shownRows();
+    const auto save = [&] {
+        Walk::chooseMenuItem(window, QStringLiteral("File/Save")); // disabled when already saved
+        pause(200);
+    };
+
+    const mirvo::Decimal payment = mirvo::Decimal::fromStringExactly(QStringLiteral("-45.50")).value();
+    // What the screen and the saved document show, with the payment posted or not.
+    const auto expectPayment = [&](bool posted, const char *step) {
+        SCOPED_TRACE(step);
+        const mirvo::Decimal balance = posted ? balanceBefore + payment : balanceBefore;
+        EXPECT_EQ(shownRows(), shownBefore + (posted ? 1 : 0)) << "the register's rows";
+        EXPECT_TRUE(waitFor([&] { return checking->totalBalance() == balance; }))
+            << "Checking's balance " << checking->totalBalance().toString().toStdString();
+        walk.shot(QString::fromLatin1(step), window);
+        save();
+        QJsonArray saved;
+        EXPECT_TRUE(waitFor([&] {
+            saved = savedCheckingRegister(package);
+            return saved.size() == registerBefore.size() + (posted ? 1 : 0);
+        })) << "saved rows: " << saved.size();
+        const QStringList paid = amountsTitled(saved, QString::fromLatin1(kDue));
+        EXPECT_EQ(paid.size(), posted ? 1 : 0) << "paid once or not at all";
+        for (const QString &amount : paid)
+            EXPECT_EQ(mirvo::Decimal::fromStringExactly(amount).value(), payment) << amount.toStdString();
+        // Whatever the payment's place, the last running balance holds it.
+        if (!saved.isEmpty())
+            EXPECT_EQ(mirvo::Decimal::fromStringExactly(saved.last().toArray().at(3).toString()).value(), balance)
+                << "the saved balance";
+        EXPECT_EQ(savedNextDate(package, QString::fromLatin1(kDue)), posted ? nextMonth : today) << "the schedule";
+    };
+    expectPayment(false, "before");
+
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+    sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "postButton"));
+    ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; })) << "posted, the row goes";
+    ASSERT_TRUE(closeSheet(sheet));
+    window->activateWindow();
+    expectPayment(true, "posted");
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(editMenuItem(window, QStringLiteral("Undo")).toStdString(), "Undo Enter Transaction");
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Undo Enter Transaction")));
+        pause(200);
+        expectPayment(false, round == 0 ? "undone" : "undone-again");
+        if (round == 1)
+            break;
+        ASSERT_EQ(editMenuItem(window, QStringLiteral("Redo")).toStdString(), "Redo Enter Transaction");
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Redo Enter Transaction")));
+        pause(200);
+        expectPayment(true, "redone");
+    }
+    // Skip, from the Scheduled Transactions view: the schedule's move alone,
+    // one step too. Undone, the payment is due again and listed once.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+    ASSERT_TRUE(shownTemplateView(window));
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+    sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the undone payment is due again";
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "skipButton"));
+    ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; }));
+    ASSERT_TRUE(closeSheet(sheet));
+    window->activateWindow();
+    const auto expectSkipped = [&](bool skipped, const char *step) {
+        SCOPED_TRACE(step);
+        walk.shot(QString::fromLatin1(step), window);
+        save();
+        EXPECT_TRUE(waitFor([&] { return savedNextDate(package, QString::fromLatin1(kDue)) == (skipped ? nextMonth : today); }))
+            << savedNextDate(package, QString::fromLatin1(kDue)).toString(Qt::ISODate).toStdString();
+        const QJsonArray saved = savedCheckingRegister(package);
+        EXPECT_TRUE(amountsTitled(saved, QString::fromLatin1(kDue)).isEmpty()) << "a skip pays nothing";
+        EXPECT_EQ(saved.size(), registerBefore.size());
+        EXPECT_EQ(checking->totalBalance(), balanceBefore);
+    };
+    expectSkipped(true, "skipped");
+    ASSERT_EQ(editMenuItem(window, QStringLiteral("Undo")).toStdString(), "Undo Skip Transaction");
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Undo Skip Transaction")));
+    pause(200);
+    expectSkipped(false, "skip-undone");
+    ASSERT_EQ(editMenuItem(window, QStringLiteral("Redo")).toStdString(), "Redo Skip Transaction");
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Redo Skip Transaction")));
+    pause(200);
+    expectSkipped(true, "skip-redone");
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Edit/Undo Skip Transaction")));
+    pause(200);
+    expectSkipped(false, "skip-undone-again");
 }

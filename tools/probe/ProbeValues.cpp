@@ -274,3 +274,13 @@ QJsonValue probeJsonFromValue(const QVariant &value)
 {
     return toJson(value, 0);
 }
+
+QJsonArray probeJsonFromProblems(const QVTImportProblems &problems)
+{
+    QJsonArray rows;
+    for (const QVTImportProblem &problem : problems)
+        rows.append(QJsonObject{{QStringLiteral("line"), problem.line},
+                                {QStringLiteral("code"), problem.code},
+                                {QStringLiteral("text"), problem.text}});
+    return rows;
+}

@@ -14,9 +14,14 @@
 // double; strings, booleans, arrays and objects are themselves.
 
 #include "core/Error.h"
+#include "readers/QVTImportProblem.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QVariant>
 
 QVariant probeValueFromJson(const QJsonValue &json, mirvo::Error *error);
 QJsonValue probeJsonFromValue(const QVariant &value);
+
+// The records a reader left out, as {"line","code","text"} each.
+QJsonArray probeJsonFromProblems(const QVTImportProblems &problems);

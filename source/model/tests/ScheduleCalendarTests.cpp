@@ -459,6 +459,32 @@ TEST_F(ScheduleCalendarTest, ACalendarThatTakesNoEventLeavesEachScheduleItsEvent
     EXPECT_EQ(eventFiles().size(), 3);
 }
 
+// A skip, or the refill after a template save, that the calendar refuses
+// leaves the schedule knowing the date its event still shows: the next
+// pull takes that for no move made in the calendar, so the skipped payment
+// is not due again.
+TEST_F(ScheduleCalendarTest, ARefusedSkipOrRefillIsNoMoveAtTheNextPull)
+{
+    QVTScheduleMatchTemplate *rent = scheduleWithEvent(QStringLiteral("Rent"), "-900", local(2025, 3, 5));
+    {
+        const ImmutableFolder locked(root() + QStringLiteral("/Bills"));
+        if (!locked.isSet())
+            GTEST_SKIP() << "this system cannot make a folder unwritable";
+        templates().scheduleMatchTemplateDidCreateLineItem(rent, nullptr);
+        EXPECT_EQ(rent->nextDate(), local(2025, 4, 5)) << "skipped";
+        EXPECT_TRUE(templates().takeCalendarFailure()) << "the refusal is said";
+        rent->transactionTemplate()->setTitle(QStringLiteral("Flat"));
+        templates().updateCalendarEventsOfTransactionTemplate(rent->transactionTemplate());
+    }
+    ASSERT_TRUE(rent->calEvent());
+    EXPECT_EQ(rent->calEvent()->startDate(), QDate(2025, 3, 5)) << "the event as it was";
+    EXPECT_EQ(rent->externalCalendarNextDate(), local(2025, 3, 5)) << "the date the event shows";
+    templates().syncScheduleMatchTemplatesWithExternalCalendar();
+    EXPECT_EQ(rent->nextDate(), local(2025, 4, 5)) << "the skip stands";
+    EXPECT_TRUE(templates().postOverdueScheduledTransactions(local(2025, 3, 10, 12)).posted.isEmpty())
+        << "the skipped payment is not posted";
+}
+
 TEST_F(ScheduleCalendarTest, AStoredIdThatIsNoUuidNamesNoFile)
 {
     // An event file with that very id just outside the calendars, where

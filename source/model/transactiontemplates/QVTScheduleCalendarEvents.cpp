@@ -161,10 +161,15 @@ bool QVTTransactionTemplateFeaturePackage::updateCalendarEvent(QVTScheduleMatchT
     if (!event)
         return false;
     const CalendarEvent before = *event;
+    const QDateTime writtenBefore = schedule.externalCalendarNextDate();
     schedule.updateEvent(*event, scheduleAccount(schedule));
     CalendarStore store = QVTScheduleMatchTemplate::calendarStore();
     Error error;
     if (!store.saveEvent(*event, &error)) {
+        // The event still shows the date last written into it: the next
+        // pull must not take that for a move made in the calendar (and post
+        // a skipped payment again).
+        schedule.setExternalCalendarNextDate(writtenBefore);
         logEventError("saving", error);
         setError(failure, error);
         return false;

@@ -13,7 +13,8 @@
 //    "account":"Checking","dateFormat":"d/M/yy","columns":[1,2,5],
 //    "locale":"en_US","timeZone":"UTC","password":null}
 //     → {"reviews":[{"label","account","pending","ticked","imported","refusal"}],"saves":n,
-//        "alert":null|"…","dateSheet":null|{"exampleDate":"…"}}
+//        "alert":null|"…","dateSheet":null|{"exampleDate":"…"},
+//        "leftOut":[{"line","code","text"}]}
 // "account" (optional) is the account selected when the command runs: a
 // category selected imports for no account, as in the window.
 // "label" is the tab's label (the account's name, or the file's account the
@@ -32,9 +33,12 @@
 // not imported, 1 date, 2 payee, 3 category, 4 memo, 5 amount, 6
 // withdrawal, 7 deposit, 8 number); when its date column tells no format,
 // "dateFormat" is the date chooser's answer, and without one "dateSheet"
-// holds the chooser's sample.
+// holds the chooser's sample. "leftOut" lists the records the reader left
+// out (a CSV file's header or footer rows, amounts that are no number); a
+// CSV file of nothing else answers the nothing-to-import "alert".
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
+#include "ProbeValues.h"
 
 #include "QVTImportFileSteps.h"
 #include "QVTImportReviewController.h"
@@ -65,6 +69,7 @@ QJsonObject answerOf(const QJsonArray &reviews, int saves, const QVTImportFileSt
         {QStringLiteral("reviews"), reviews},
         {QStringLiteral("saves"), saves},
         {QStringLiteral("alert"), outcome.alert ? QJsonValue(*outcome.alert) : QJsonValue()},
+        {QStringLiteral("leftOut"), probeJsonFromProblems(outcome.problems)},
         {QStringLiteral("dateSheet"), outcome.dateSheetExample
                                           ? QJsonValue(QJsonObject{{QStringLiteral("exampleDate"), *outcome.dateSheetExample}})
                                           : QJsonValue()}};

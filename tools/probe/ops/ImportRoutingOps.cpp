@@ -5,8 +5,9 @@
 // handed over by path (extension containment). The encoding is the one the
 // import text reader read the file in, null when the file cannot be read.
 //   {"op":"import.csvItems","text":"…","codes":[1,6,7],"dateFormat":"M/d/yyyy","locale":"en_US",
-//    "path":…,"account":…} answers {"items":[…]}, one dictionary per row in
-// the probe's typed values. With "path" and "account" amounts are read with
+//    "path":…,"account":…} answers {"items":[…],"leftOut":[{"line","code","text"}]},
+// a dictionary per row that is a transaction, in the probe's typed values,
+// and the rows left out (a header, a footer, an amount that is no number). With "path" and "account" amounts are read with
 // that account's currency and the document's currency symbols are taken out
 // of refused amounts.
 #include "DocumentOpSupport.h"
@@ -104,11 +105,13 @@ ProbeResult importCsvItems(const QJsonObject &request)
     }
     const QVTCSVImportConverter converter =
         QVTCSVImportConverter::forAccount(dateFormat.value_or(QString()), account, package, locale);
+    const QVTCSVImportConverter::Reading reading = converter.read(csvRows(*text), codes, csvRowLines(*text));
     QJsonArray items;
-    for (const QVariantMap &item : converter.transactions(csvRows(*text), codes))
+    for (const QVariantMap &item : reading.transactions)
         items.append(probeJsonFromValue(item));
     document.close();
-    return ProbeResult::ok(QJsonObject{{QStringLiteral("items"), items}});
+    return ProbeResult::ok(
+        QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("leftOut"), probeJsonFromProblems(reading.leftOut)}});
 }
 
 } // namespace

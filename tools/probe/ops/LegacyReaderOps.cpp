@@ -8,6 +8,7 @@
 // An absent "dateFormat" is the reader's default; a null one for the CSV
 // reader is no format (every row dated today).
 #include "ProbeRegistry.h"
+#include "ProbeValues.h"
 
 #include "readers/LegacyCSVReader.h"
 #include "readers/QFXUtilities.h"
@@ -94,11 +95,6 @@ QJsonValue legacyReaderJson(const QVariant &value, const QTimeZone &zone)
 QJsonObject legacyReaderAnswer(const QVariantList &registers, const QVTImportProblems &problems, bool investment,
                                const mirvo::Error &error, const QTimeZone &zone)
 {
-    QJsonArray problemList;
-    for (const QVTImportProblem &problem : problems)
-        problemList.append(QJsonObject{{QStringLiteral("line"), problem.line},
-                                       {QStringLiteral("code"), problem.code},
-                                       {QStringLiteral("text"), problem.text}});
     QJsonValue errorValue;
     if (error)
         errorValue = QJsonObject{{QStringLiteral("domain"), error.domain()},
@@ -106,7 +102,7 @@ QJsonObject legacyReaderAnswer(const QVariantList &registers, const QVTImportPro
                                  {QStringLiteral("message"), error.localizedDescription()}};
     return QJsonObject{
         {QStringLiteral("registers"), legacyReaderJson(registers, zone)},
-        {QStringLiteral("problems"), problemList},
+        {QStringLiteral("problems"), probeJsonFromProblems(problems)},
         {QStringLiteral("investment"), investment},
         {QStringLiteral("error"), errorValue},
     };

@@ -12,6 +12,7 @@
 //   (pattern style when no style is given).
 //   {"op":"file.readText","path":…} -> {"text":…,"encoding":"windows-1252"} or the error.
 #include "ProbeRegistry.h"
+#include "ProbeValues.h"
 
 #include "readers/QIFUtilities.h"
 #include "readers/QVTDateFormatInterpreter.h"
@@ -136,15 +137,10 @@ ProbeResult qifParse(const QJsonObject &request)
     if (dateFormat.isNull())
         parser->finishParsing();
     const QVariant exampleDate = parser->exampleDate();
-    QJsonArray problems;
-    for (const QVTImportProblem &problem : parser->problems())
-        problems.append(QJsonObject{{QStringLiteral("line"), problem.line},
-                                    {QStringLiteral("code"), problem.code},
-                                    {QStringLiteral("text"), problem.text}});
     return ProbeResult::ok(QJsonObject{
         {QStringLiteral("registers"), qifJson(parser->registers(), *zone)},
         {QStringLiteral("exampleDate"), qifJson(exampleDate, *zone)},
-        {QStringLiteral("problems"), problems},
+        {QStringLiteral("problems"), probeJsonFromProblems(parser->problems())},
     });
 }
 

@@ -211,6 +211,24 @@ def main():
         check("the chooser's answer reads the dates", answered.get("ok")
               and [(r["account"], r["imported"]) for r in answered["result"]["reviews"]] == [("Visa", 1)])
         zero["Visa"] += Decimal("-4.00")
+        # A header and a footer are no transactions: left out by their lines;
+        # a file of only its header imports nothing and says so.
+        framed = os.path.join(folder, "framed.csv")
+        with open(framed, "w") as f:
+            f.write("Date,Payee,Amount\n02/13/2006,Newsstand,-1.25\n02/14/2006,Stall,n/a\nTotal,,-1.25\n")
+        answer = import_file(probe, fresh, framed, "import", account="Visa", columns=[1, 2, 5])
+        check("a framed CSV file: its one transaction, the rest left out", answer.get("ok")
+              and [(r["pending"], r["imported"]) for r in answer["result"]["reviews"]] == [(1, 1)]
+              and [(p["line"], p["code"], p["text"]) for p in answer["result"]["leftOut"]]
+              == [(1, "date", "Date"), (3, "amount", "n/a"), (4, "date", "Total")])
+        zero["Visa"] += Decimal("-1.25")
+        header = os.path.join(folder, "header.csv")
+        with open(header, "w") as f:
+            f.write("Date,Payee,Amount\n")
+        answer = import_file(probe, fresh, header, "import", account="Visa", columns=[1, 2, 5])
+        check("a CSV file of only its header: its sentence, no review", answer.get("ok")
+              and answer["result"]["alert"] == "\u201cheader.csv\u201d holds no transactions to import."
+              and answer["result"]["reviews"] == [] and len(answer["result"]["leftOut"]) == 1)
         bad_codes, = run(probe, [{"op": "import.file", "path": fresh, "file": columns, "finish": "import",
                                    "columns": "date"}])
         check("columns that are no codes are an error", not bad_codes.get("ok") and bad_codes.get("error"))

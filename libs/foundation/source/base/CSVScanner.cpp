@@ -90,14 +90,27 @@ void scanCSVRows(QStringView text, char16_t separator, bool trackLines, OnRow on
     }
 }
 
+char16_t csvSeparatorOf(QStringView text)
+{
+    return text.contains(u"\";\"") ? u';' : u',';
+}
+
 } // namespace
 
 QList<QStringList> csvRows(QStringView text)
 {
-    const char16_t separator = text.contains(u"\";\"") ? u';' : u',';
     QList<QStringList> rows;
-    scanCSVRows(text, separator, false, [&rows](QStringList &&row, QList<int> &&) { rows.append(std::move(row)); });
+    scanCSVRows(text, csvSeparatorOf(text), false, [&rows](QStringList &&row, QList<int> &&) { rows.append(std::move(row)); });
     return rows;
+}
+
+QList<int> csvRowLines(QStringView text)
+{
+    QList<int> lines;
+    scanCSVRows(text, csvSeparatorOf(text), true, [&lines](QStringList &&, QList<int> &&fieldLines) {
+        lines.append(fieldLines.constFirst());
+    });
+    return lines;
 }
 
 QList<CSVRow> csvRowsWithLines(QStringView text, QChar separator)

@@ -15,6 +15,8 @@
 // skipped. An empty last field is dropped, and a row without fields too, so
 // blank lines give no rows. Linear in the text.
 QList<QStringList> csvRows(QStringView text);
+// The 1-based line on which each row of csvRows(text) begins.
+QList<int> csvRowLines(QStringView text);
 
 // One row of csvRowsWithLines: its fields and the 1-based line each begins on.
 struct CSVRow

@@ -189,7 +189,7 @@ QString guessedCSVDateFormat(const QStringList &dateTexts)
 
 CSVReading afterCSVColumns(const QList<QStringList> &rows, const QList<int> &codes, QVTPrimaryAccount *account,
                            QVTAccountsPackage *package, const std::function<QString(const QStringList &)> &guess,
-                           const std::optional<QString> &dateChooserAnswer)
+                           const std::optional<QString> &dateChooserAnswer, const QList<int> &rowLines)
 {
     CSVReading reading;
     QString dateFormat;
@@ -203,7 +203,10 @@ CSVReading afterCSVColumns(const QList<QStringList> &rows, const QList<int> &cod
         if (dateFormat.isEmpty())
             dateFormat = *dateChooserAnswer;
     }
-    reading.transactions = QVTCSVImportConverter::forAccount(dateFormat, account, package).transactions(rows, codes);
+    QVTCSVImportConverter::Reading rowsRead =
+        QVTCSVImportConverter::forAccount(dateFormat, account, package).read(rows, codes, rowLines);
+    reading.transactions = std::move(rowsRead.transactions);
+    reading.leftOut = std::move(rowsRead.leftOut);
     return reading;
 }
 
@@ -242,11 +245,16 @@ bool importFile(const QString &path, QVTPrimaryAccount *selected, QVTAccountsPac
     QVTPrimaryAccount *account = accountForImport(selected);
     if (reader == QVTImportFileRoute::Reader::CSV) {
         // The review opens at once; the column sheet's answer fills it.
-        const CSVReading csv =
-            afterCSVColumns(csvRows(read.text), *answers.columns, account, package, guessedCSVDateFormat,
-                            answers.dateFormat);
-        if (csv.dateChooserSample)
+        const CSVReading csv = afterCSVColumns(csvRows(read.text), *answers.columns, account, package,
+                                               guessedCSVDateFormat, answers.dateFormat, csvRowLines(read.text));
+        if (csv.dateChooserSample) {
             outcome->dateSheetExample = csv.dateChooserSample;
+            return true;
+        }
+        outcome->problems = csv.leftOut;
+        // A file of only its header (or footer) holds nothing to review.
+        if (csv.transactions.isEmpty())
+            outcome->alert = QVTImportFileRoute::nothingToImportText(fileName);
         else
             outcome->statementReviews = {{csv.transactions, std::nullopt, account, QString()}};
         return true;

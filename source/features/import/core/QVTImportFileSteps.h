@@ -90,8 +90,10 @@ struct CSVReading
     // The date chooser's sample (the date column's last text), when the
     // column's dates tell no format and nothing answered the chooser.
     std::optional<QString> dateChooserSample;
-    // Otherwise one import dictionary per row.
+    // Otherwise one import dictionary per row that is a transaction, and
+    // the rows left out (a header, a footer, an amount that is no number).
     QList<QVariantMap> transactions;
+    QVTImportProblems leftOut;
 };
 
 // The answers of the sheets on the road, given in advance.
@@ -164,10 +166,11 @@ QString guessedCSVDateFormat(const QStringList &dateTexts);
 // The CSV column sheet's codes for the rows: the date column's format is
 // the one `guess` finds, else the date chooser's answer (none asked for
 // without a date column); then the rows as import dictionaries, amounts in
-// the account's currency.
+// the account's currency. `rowLines` are the rows' lines in the file.
 CSVReading afterCSVColumns(const QList<QStringList> &rows, const QList<int> &codes, QVTPrimaryAccount *account,
                            QVTAccountsPackage *package, const std::function<QString(const QStringList &)> &guess,
-                           const std::optional<QString> &dateChooserAnswer = std::nullopt);
+                           const std::optional<QString> &dateChooserAnswer = std::nullopt,
+                           const QList<int> &rowLines = {});
 
 // The reviews a file's registers open, in tab order, for the account the
 // import is for.

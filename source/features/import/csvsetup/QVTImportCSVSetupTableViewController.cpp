@@ -152,8 +152,10 @@ void QVTImportCSVSetupTableViewController::popupChanged(QAction *item)
     if (!item)
         return;
     const int column = item->property(kColumnProperty).toInt();
-    if (!m_setup.choose(column, item->data().toInt()))
+    const int code = item->data().toInt();
+    if (!m_setup.choose(column, code))
         return;
+    // The code's own title: the item's text may carry the menu's mnemonic.
     if (m_headerView)
-        m_headerView->setHeaderCellTitle(column, item->text());
+        m_headerView->setHeaderCellTitle(column, qvtLocalizedString(QVTCSVColumnSetup::titleForCode(code)));
 }

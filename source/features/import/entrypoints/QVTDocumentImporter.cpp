@@ -195,7 +195,7 @@ QVTPrimaryAccount *QVTDocumentImporter::accountForID(const QString &accountID) c
 
 void QVTDocumentImporter::csvSetupDidEnd(const QList<QStringList> &rows, const std::optional<QList<int>> &codedColumns,
                                          QVTPrimaryAccount *account, PaneDelivery deliver,
-                                         std::function<void()> cancelled)
+                                         std::function<void()> cancelled, const QList<int> &rowLines)
 {
     if (!codedColumns) {
         if (cancelled)
@@ -205,12 +205,12 @@ void QVTDocumentImporter::csvSetupDidEnd(const QList<QStringList> &rows, const s
     const QList<int> codes = *codedColumns;
     const QString accountID = account ? account->uniqueID() : QString();
     // The chooser's answer (none: no format) settles what the dates did not.
-    auto settle = [this, rows, codes, accountID, deliver](const std::optional<QString> &chosen) {
+    auto settle = [this, rows, codes, accountID, deliver, rowLines](const std::optional<QString> &chosen) {
         QVTAccountsPackage *package = m_document && m_document->isLoaded() ? m_document->accountsPackage() : nullptr;
         const QVTImportFileSteps::CSVReading reading = QVTImportFileSteps::afterCSVColumns(
-            rows, codes, accountForID(accountID), package, m_readers.dateFormatForTexts, chosen);
+            rows, codes, accountForID(accountID), package, m_readers.dateFormatForTexts, chosen, rowLines);
         if (!reading.dateChooserSample && deliver)
-            deliver(reading.transactions);
+            deliver(reading.transactions, reading.leftOut);
         return reading.dateChooserSample;
     };
     const std::optional<QString> sample = settle(m_readers.chooseDateFormat ? std::nullopt : std::optional(QString()));
@@ -229,7 +229,7 @@ QList<QVariantMap> QVTDocumentImporter::transactionsForImportFromCSVStrings(cons
                                                                              QVTPrimaryAccount *account) const
 {
     QVTAccountsPackage *package = m_document && m_document->isLoaded() ? m_document->accountsPackage() : nullptr;
-    return QVTCSVImportConverter::forAccount(dateFormat, account, package).transactions(rows, codedColumns);
+    return QVTCSVImportConverter::forAccount(dateFormat, account, package).read(rows, codedColumns).transactions;
 }
 
 QMessageBox *QVTDocumentImporter::showAlert(int icon, const QString &message, const QString &informativeText)

@@ -2,6 +2,7 @@
 
 #include "AccountsDocument.h"
 #include "QVTResponder.h"
+#include "readers/QVTImportProblem.h"
 #include "routing/QVTImportFileRoute.h"
 
 #include <QByteArray>
@@ -60,8 +61,9 @@ public:
         std::function<void(const QString &sample, std::function<void(std::optional<QString>)> done)> chooseDateFormat;
     };
 
-    // Where the dictionaries of one CSV import go: the pane opened for it.
-    using PaneDelivery = std::function<void(const QList<QVariantMap> &transactions)>;
+    // Where the dictionaries of one CSV import go: the pane opened for it,
+    // with the rows left out because they are no transactions.
+    using PaneDelivery = std::function<void(const QList<QVariantMap> &transactions, const QVTImportProblems &leftOut)>;
 
     // The chosen file, or empty when the panel was cancelled.
     using ImportPanel = std::function<QString(QWidget *parent)>;
@@ -103,12 +105,14 @@ public:
     // The end of the CSV column set-up of one import: no codes (cancelled)
     // runs `cancelled`; otherwise the date format is settled from the date
     // column (found, else chosen, else none) and the rows' dictionaries go
-    // to that import's pane, amounts in that import's account.
+    // to that import's pane, amounts in that import's account. `rowLines`
+    // are the rows' lines in the file, for the rows left out.
     void csvSetupDidEnd(const QList<QStringList> &rows, const std::optional<QList<int>> &codedColumns,
-                        QVTPrimaryAccount *account, PaneDelivery deliver, std::function<void()> cancelled = {});
+                        QVTPrimaryAccount *account, PaneDelivery deliver, std::function<void()> cancelled = {},
+                        const QList<int> &rowLines = {});
 
     // CSV rows to import dictionaries, amounts in the import's account's
-    // currency.
+    // currency; rows that are no transactions are left out.
     QList<QVariantMap> transactionsForImportFromCSVStrings(const QList<QStringList> &rows,
                                                            const QList<int> &codedColumns, const QString &dateFormat,
                                                            QVTPrimaryAccount *account) const;

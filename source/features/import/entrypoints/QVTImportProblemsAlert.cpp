@@ -9,8 +9,12 @@ namespace QVTImportProblemsAlert {
 QString descriptionOfProblem(const QVTImportProblem &problem)
 {
     QString what;
-    if (problem.code == QLatin1String("date"))
+    if (problem.code == QLatin1String("date") && problem.text.isEmpty())
+        what = qvtLocalizedString(QStringLiteral("the date is missing."));
+    else if (problem.code == QLatin1String("date"))
         what = qvtLocalizedString(QStringLiteral("the date \u201C%1\u201D could not be read.")).arg(problem.text);
+    else if (problem.code == QLatin1String("amount") && problem.text.isEmpty())
+        what = qvtLocalizedString(QStringLiteral("the amount is missing."));
     else if (problem.code == QLatin1String("amount"))
         what = qvtLocalizedString(QStringLiteral("the amount \u201C%1\u201D holds no number.")).arg(problem.text);
     else if (problem.code == QLatin1String("unterminated"))
@@ -26,6 +30,14 @@ QString descriptionOfProblem(const QVTImportProblem &problem)
     return qvtLocalizedString(QStringLiteral("Line %1: %2")).arg(problem.line).arg(what);
 }
 
+QString descriptionsOfProblems(const QVTImportProblems &problems)
+{
+    QStringList lines;
+    for (const QVTImportProblem &problem : problems)
+        lines.append(descriptionOfProblem(problem));
+    return lines.join(u'\n');
+}
+
 QMessageBox *show(QWidget *window, const QVTImportProblems &problems)
 {
     if (problems.isEmpty())
@@ -33,13 +45,10 @@ QMessageBox *show(QWidget *window, const QVTImportProblems &problems)
     const QString message = problems.size() == 1
         ? qvtLocalizedString(QStringLiteral("One record could not be read and was left out."))
         : qvtLocalizedString(QStringLiteral("%1 records could not be read and were left out.")).arg(problems.size());
-    QStringList lines;
-    for (const QVTImportProblem &problem : problems)
-        lines.append(descriptionOfProblem(problem));
     auto *box = new QMessageBox(QMessageBox::Warning, qvtLocalizedString(QStringLiteral("Records Left Out")), message,
                                 QMessageBox::Ok, window);
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(lines.join(u'\n'));
+    box->setInformativeText(descriptionsOfProblems(problems));
     box->setDefaultButton(QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);

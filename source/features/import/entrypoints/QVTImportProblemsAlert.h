@@ -13,6 +13,8 @@ namespace QVTImportProblemsAlert {
 
 // "Line 7: the date “13/45/05” could not be read."
 QString descriptionOfProblem(const QVTImportProblem &problem);
+// Each problem's description, a line each.
+QString descriptionsOfProblems(const QVTImportProblems &problems);
 
 // Shown as a sheet on the window (application-modal without one); nothing
 // when there are no problems.

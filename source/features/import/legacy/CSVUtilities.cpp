@@ -234,15 +234,24 @@ void CSVUtilities::showItems()
         const QVTImportProblem &problem = problems.at(i);
         const QString what = problem.code == QLatin1String("date") ? qvtLocalizedString(QStringLiteral("date"))
                                                                     : qvtLocalizedString(QStringLiteral("amount"));
-        lines.append(qvtLocalizedString(QStringLiteral("Line %1: the %2 “%3” does not read"))
-                         .arg(problem.line)
-                         .arg(what, problem.text));
+        lines.append(problem.text.isEmpty()
+                         ? qvtLocalizedString(QStringLiteral("Line %1: the %2 is missing")).arg(problem.line).arg(what)
+                         : qvtLocalizedString(QStringLiteral("Line %1: the %2 “%3” does not read"))
+                               .arg(problem.line)
+                               .arg(what, problem.text));
     }
     if (problems.size() > CSVUtilitiesDetail::kListedProblems)
         lines.append(qvtLocalizedString(QStringLiteral("and %1 more"))
                          .arg(problems.size() - CSVUtilitiesDetail::kListedProblems));
     if (!problems.isEmpty())
         lines.prepend(qvtLocalizedString(QStringLiteral("Rows left out: %1")).arg(problems.size()));
+    // Only a header (or nothing at all): there is nothing to continue with.
+    const bool nothing = m_items.isEmpty();
+    if (nothing)
+        lines.prepend(qvtLocalizedString(QStringLiteral("The file holds no transactions to import.")));
+    if (auto *buttons = findChild<QDialogButtonBox *>())
+        if (QPushButton *go = buttons->button(QDialogButtonBox::Ok))
+            go->setEnabled(!nothing);
     m_problemsLabel->setText(lines.join(QLatin1Char('\n')));
-    m_problemsLabel->setVisible(!problems.isEmpty());
+    m_problemsLabel->setVisible(!lines.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "csvsetup/QVTImportCSVSetupWindowController.h"
 #include "datechooser/QVTDateFormatChooserWindowController.h"
 #include "entrypoints/QVTDocumentImporter.h"
+#include "entrypoints/QVTImportProblemsAlert.h"
 #include "review/ImportController.h"
 #include "review/MultiViewImportController.h"
 
@@ -14,6 +15,7 @@
 #include "primary/QVTPrimaryAccount.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTabWidget>
 
 QVTDocumentImportWindows::QVTDocumentImportWindows(QVTDocumentImporter &importer)
@@ -128,6 +130,8 @@ void QVTDocumentImportWindows::importCSVString(const QString &text, QVTPrimaryAc
     showImportWindow();
     QPointer<ImportController> pane = multiView->showImportPaneForLineItems(std::nullopt, std::nullopt, account);
     const QList<QStringList> rows = csvRows(text);
+    const QList<int> rowLines = csvRowLines(text);
+    const QString fileName = m_importer.importFileName();
     auto *sheet = new QVTImportCSVSetupWindowController;
     m_csvSetupSheet = sheet;
     sheet->showStrings(rows);
@@ -136,8 +140,8 @@ void QVTDocumentImportWindows::importCSVString(const QString &text, QVTPrimaryAc
     const QString accountID = account ? account->uniqueID() : QString();
     sheet->beginSheetModalForWindow(
         multiView->window(),
-        [self, rows, accountID, pane](QVTImportCSVSetupWindowController *ended,
-                                      const std::optional<QList<int>> &codes, const QVariant &) {
+        [self, rows, rowLines, fileName, accountID, pane](QVTImportCSVSetupWindowController *ended,
+                                                          const std::optional<QList<int>> &codes, const QVariant &) {
             ended->deleteLater();
             if (!self)
                 return;
@@ -145,10 +149,6 @@ void QVTDocumentImportWindows::importCSVString(const QString &text, QVTPrimaryAc
             QVTPrimaryAccount *account = accountID.isEmpty() || !document || !document->isLoaded()
                                              ? nullptr
                                              : document->accountsPackage()->primaryAccountForId(accountID);
-            const auto deliver = [pane](const QList<QVariantMap> &items) {
-                if (pane)
-                    pane->setImportTransactions(items);
-            };
             // Cancelled: the empty review made for the file goes, and the
             // window with it when nothing else is open.
             const auto cancelled = [self, pane] {
@@ -159,7 +159,23 @@ void QVTDocumentImportWindows::importCSVString(const QString &text, QVTPrimaryAc
                 if (self->m_multiView->importControllers().isEmpty())
                     self->m_multiView->window()->hide();
             };
-            self->m_importer.csvSetupDidEnd(rows, codes, account, deliver, cancelled);
+            const auto deliver = [self, pane, fileName, cancelled](const QList<QVariantMap> &items,
+                                                                   const QVTImportProblems &leftOut) {
+                if (!self || !self->m_multiView)
+                    return;
+                if (items.isEmpty()) {
+                    // Only a header (or footer): nothing to review, and one
+                    // sentence says so, naming the rows it left out.
+                    cancelled();
+                    QMessageBox *box = self->m_importer.showNothingToImportAlert(fileName);
+                    box->setInformativeText(QVTImportProblemsAlert::descriptionsOfProblems(leftOut));
+                    return;
+                }
+                if (pane)
+                    pane->setImportTransactions(items);
+                QVTImportProblemsAlert::show(self->m_multiView->window(), leftOut);
+            };
+            self->m_importer.csvSetupDidEnd(rows, codes, account, deliver, cancelled, rowLines);
         });
 }
 

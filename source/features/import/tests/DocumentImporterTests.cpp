@@ -272,7 +272,7 @@ TEST_F(DocumentImporterTest, theCsvSetUpEndSettlesTheDateFormatAndFillsItsOwnPan
     };
     importer->setReaders(readers);
     std::vector<QList<QVariantMap>> delivered;
-    auto deliver = [&delivered](const QList<QVariantMap> &items) { delivered.push_back(items); };
+    auto deliver = [&delivered](const QList<QVariantMap> &items, const QVTImportProblems &) { delivered.push_back(items); };
 
     // Cancelled: nothing is converted.
     bool cancelled = false;

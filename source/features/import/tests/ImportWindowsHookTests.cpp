@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -101,9 +102,16 @@ TEST_F(ImportWindowsHookTest, ACSVFileAsksForItsColumnsAndDateFormatThenFillsIts
     for (const QVTLineItem *line : pending)
         payees.append(line->transaction()->title());
     payees.sort();
-    // The title row reads no date nor amount: it is a pending item the person can untick.
-    ASSERT_EQ(pending.size(), 3);
-    EXPECT_EQ(payees, (QStringList{"Bakery", "Payee", "Shop, Corner"}));
+    // The title row reads no date nor amount: it is no transaction, and one
+    // sentence on the review's window says it was left out.
+    ASSERT_EQ(pending.size(), 2);
+    EXPECT_EQ(payees, (QStringList{"Bakery", "Shop, Corner"}));
+    QStringList said;
+    for (auto *box : multiView->window()->findChildren<QMessageBox *>())
+        if (box->isVisible())
+            said.append(box->text() + QLatin1Char('|') + box->informativeText());
+    EXPECT_EQ(said, QStringList{QString::fromUtf8("One record could not be read and was left out.|"
+                                                  "Line 1: the date \u201CDate\u201D could not be read.")});
     for (const QVTLineItem *line : pending)
         if (line->transaction()->title() == QStringLiteral("Bakery"))
             EXPECT_EQ(line->transaction()->date().date(), QDate(2025, 3, 14));

@@ -221,7 +221,7 @@ TEST_F(QIFImportEntryTest, ACSVDateColumnIsReadInTheFormatItsDatesDecide)
                                      {QStringLiteral("25/04/2005"), QStringLiteral("Shop"), QStringLiteral("-2.00")}};
     QList<QVariantMap> delivered;
     importer->csvSetupDidEnd(rows, QList<int>{1, 2, 5}, checking,
-                             [&delivered](const QList<QVariantMap> &items) { delivered = items; });
+                             [&delivered](const QList<QVariantMap> &items, const QVTImportProblems &) { delivered = items; });
     ASSERT_EQ(delivered.size(), 2);
     EXPECT_EQ(delivered[0].value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 4, 3));
     EXPECT_EQ(delivered[1].value(QStringLiteral("date")).toDateTime().date(), QDate(2005, 4, 25));

@@ -45,6 +45,30 @@ QVTTransactionTemplateFeaturePackage *confirmationTemplatesOf(QVTAccountsPackage
     return package ? QVTAccountsPackageTransactionTemplate::transactionTemplateFeaturePackage(*package) : nullptr;
 }
 
+// The rows a command posts or skips, their schedules' moves and their
+// calendar events are one step of the document's undo: one Undo takes the
+// payment back with the schedule's move, so posting again never pays twice.
+class ConfirmationUndoStep
+{
+public:
+    explicit ConfirmationUndoStep(QVTAccountsPackage &package)
+        : m_undo(package.managedObjectContext() ? package.managedObjectContext()->undoManager() : nullptr)
+    {
+        if (m_undo)
+            m_undo->beginUndoGrouping();
+    }
+    ~ConfirmationUndoStep()
+    {
+        if (m_undo)
+            m_undo->endUndoGrouping();
+    }
+    ConfirmationUndoStep(const ConfirmationUndoStep &) = delete;
+    ConfirmationUndoStep &operator=(const ConfirmationUndoStep &) = delete;
+
+private:
+    mirvo::UndoManager *m_undo;
+};
+
 } // namespace
 
 QVTScheduledTransactionsConfirmation::QVTScheduledTransactionsConfirmation(std::shared_ptr<QVTAccountsPackage> package,
@@ -255,6 +279,7 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         return outcome;
     QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get());
     QList<QVTLineItem *> done;
+    const ConfirmationUndoStep step(*m_package);
     // The calendar events of all the rows posted are made durable together.
     mirvo::CalendarWriteBatch events(QVTScheduleMatchTemplate::calendarStore().rootPath());
     for (QVTLineItem *row : rows) {
@@ -290,6 +315,7 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         return outcome;
     QList<QVTLineItem *> done;
     QList<QString> moved;
+    const ConfirmationUndoStep step(*m_package);
     for (QVTLineItem *row : rows) {
         if (!row || !m_rows.contains(row) || done.contains(row))
             continue;

@@ -103,20 +103,35 @@ QList<QVariantMap> LegacyCSVReader::items(const QString &csvString)
                     }
                 }
             } else if (key == QVTImportKey::amount) {
-                if (!isBlankText(field) && !containsDigit(field)) {
-                    m_problems.append({row.lines.at(i), QStringLiteral("amount"), field});
+                const std::optional<mirvo::Decimal> amount =
+                    containsDigit(field) ? exactDecimalFromCurrencyString(field) : std::nullopt;
+                // No number, or one the decimal cannot hold: never taken for 0.
+                if (!amount && !isBlankText(field)) {
+                    m_problems.append({row.lines.at(i), QStringLiteral("amount"), field.trimmed()});
                     skipped = true;
-                } else if (const std::optional<mirvo::Decimal> amount = exactDecimalFromCurrencyString(field)) {
+                } else if (amount) {
                     item.insert(key, QVariant::fromValue(*amount));
-                } // else a number the decimal cannot hold: the field is missing
+                }
             } else if (key == QVTImportKey::checkNumber) {
                 item.insert(key, leadingIntegerValue(field));
             } else {
                 item.insert(key, field);
             }
         }
-        if (!skipped)
-            items.append(std::move(item));
+        if (skipped)
+            continue;
+        // A row without a date (when dates are read) or without an amount
+        // is no transaction: a footer, a note line.
+        const auto missing = [&](const QString &key) { return m_importOrder.contains(key) && !item.contains(key); };
+        if (missing(QVTImportKey::date) && !m_dateFormat.isEmpty()) {
+            m_problems.append({row.lines.constFirst(), QStringLiteral("date"), QString()});
+            continue;
+        }
+        if (missing(QVTImportKey::amount)) {
+            m_problems.append({row.lines.constFirst(), QStringLiteral("amount"), QString()});
+            continue;
+        }
+        items.append(std::move(item));
     }
     return items;
 }

@@ -14,8 +14,8 @@
 // each field's key the entry of the import order at its position. Fields
 // are quoted as the CSV rows of the main import read them, but split at the
 // importer's own separator; blank rows are skipped, the first row is read
-// like any other. A date that does not read, or an amount without a digit,
-// skips its row and is reported.
+// like any other. A row whose date (when dates are read) or amount is
+// missing or does not read is no transaction: it is skipped and reported.
 class LegacyCSVReader
 {
 public:

@@ -8,9 +8,15 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
 
 namespace QVTCSVImportConverterDetail {
+
+bool isBlank(const QString &cell)
+{
+    return cell.trimmed().isEmpty();
+}
 
 QVTFNumberFormatter localeCurrencyFormatter(const mirvo::Locale &locale)
 {
@@ -61,26 +67,64 @@ QStringList QVTCSVImportConverter::activeCurrencySymbols(QVTAccountsPackage *pac
     return symbols;
 }
 
-QList<QVariantMap> QVTCSVImportConverter::transactions(const QList<QStringList> &rows,
-                                                       const QList<int> &codedColumns) const
+QVTCSVImportConverter::Reading QVTCSVImportConverter::read(const QList<QStringList> &rows,
+                                                            const QList<int> &codedColumns,
+                                                            const QList<int> &rowLines) const
 {
-    QList<QVariantMap> transactions;
-    transactions.reserve(rows.size());
+    Reading reading;
+    reading.transactions.reserve(rows.size());
     DateCache dates;
-    for (const QStringList &row : rows) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        if (std::all_of(row.cbegin(), row.cend(), QVTCSVImportConverterDetail::isBlank))
+            continue;
         QVariantMap transaction;
+        // The first cell that holds something but no amount.
+        qsizetype unreadAmount = -1;
         const qsizetype cells = std::min(row.size(), codedColumns.size());
         for (qsizetype i = 0; i < cells; ++i) {
             const int code = codedColumns.at(i);
-            if (code > NotImported && code <= NumberColumn)
-                setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates);
+            if (code > NotImported && code <= NumberColumn && !setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates)
+                && unreadAmount < 0)
+                unreadAmount = i;
         }
-        transactions.append(std::move(transaction));
+        if (std::optional<QVTImportProblem> problem = problemOfRow(row, codedColumns, transaction, unreadAmount)) {
+            problem->line = r < rowLines.size() ? rowLines.at(r) : int(r + 1);
+            reading.leftOut.append(std::move(*problem));
+            continue;
+        }
+        // Nothing of the row is imported (its columns are left out): it
+        // would be an empty transaction dated today.
+        if (!std::any_of(transaction.cbegin(), transaction.cend(),
+                         [](const QVariant &value) {
+                             return value.metaType() != QMetaType::fromType<QString>() || !value.toString().trimmed().isEmpty();
+                         }))
+            continue;
+        reading.transactions.append(std::move(transaction));
     }
-    return transactions;
+    return reading;
 }
 
-void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
+std::optional<QVTImportProblem> QVTCSVImportConverter::problemOfRow(const QStringList &row,
+                                                                    const QList<int> &codedColumns,
+                                                                    const QVariantMap &transaction,
+                                                                    qsizetype unreadAmount) const
+{
+    const auto cellOf = [&row](qsizetype column) { return column < row.size() ? row.at(column).trimmed() : QString(); };
+    const qsizetype dateColumn = codedColumns.indexOf(DateColumn);
+    if (dateColumn >= 0 && !transaction.contains(QVTImportKey::date))
+        return QVTImportProblem{0, QVTImportProblemCode::Date, cellOf(dateColumn)};
+    // A cell that holds something but no number is never taken for 0.
+    if (unreadAmount >= 0)
+        return QVTImportProblem{0, QVTImportProblemCode::Amount, cellOf(unreadAmount)};
+    const bool amountColumn = codedColumns.contains(AmountColumn) || codedColumns.contains(WithdrawalColumn)
+                              || codedColumns.contains(DepositColumn);
+    if (amountColumn && !transaction.contains(QVTImportKey::amount))
+        return QVTImportProblem{0, QVTImportProblemCode::Amount, QString()};
+    return std::nullopt;
+}
+
+bool QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
                                     DateCache &dates) const
 {
     switch (code) {
@@ -106,7 +150,7 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     case DepositColumn: {
         std::optional<mirvo::Decimal> amount = amountFromString(text);
         if (!amount)
-            break;
+            return text.trimmed().isEmpty();
         if ((code == WithdrawalColumn && amount->compare(mirvo::Decimal(0)) > 0)
             || (code == DepositColumn && amount->isNegative()))
             amount = -*amount;
@@ -126,6 +170,7 @@ void QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     case NotImported:
         break;
     }
+    return true;
 }
 
 QStringList QVTCSVImportConverter::dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns)
@@ -134,8 +179,10 @@ QStringList QVTCSVImportConverter::dateColumnTexts(const QList<QStringList> &row
     const qsizetype column = codedColumns.indexOf(DateColumn);
     if (column < 0)
         return texts;
+    // A header's or a footer's word is no date to decide the format by.
+    const auto holdsDigit = [](const QString &text) { return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }); };
     for (const QStringList &row : rows) {
-        if (column < row.size())
+        if (column < row.size() && holdsDigit(row.at(column)))
             texts.append(row.at(column));
     }
     return texts;

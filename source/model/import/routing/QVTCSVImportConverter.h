@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readers/QVTImportProblem.h"
+
 #include "base/QVTFDateFormatter.h"
 #include "base/QVTFNumberFormatter.h"
 #include "decimal/Decimal.h"
@@ -52,12 +54,27 @@ public:
                                             const mirvo::Locale &locale = mirvo::Locale::current());
     static QStringList activeCurrencySymbols(QVTAccountsPackage *package);
 
-    // One dictionary per row, also for rows none of whose cells was used.
-    // Cells past the last code are not looked at.
-    QList<QVariantMap> transactions(const QList<QStringList> &rows, const QList<int> &codedColumns) const;
+    // What the rows come to: a dictionary per row that is a transaction,
+    // and the rows left out because they are none.
+    struct Reading
+    {
+        QList<QVariantMap> transactions;
+        // A row whose chosen date or amount does not read (a header, a
+        // "Total" footer, an amount that is no number): its line, the cell's
+        // code ("date", "amount") and text, empty when the row has none.
+        QVTImportProblems leftOut;
+    };
 
-    // The texts of the first date column, from every row long enough to
-    // hold it; empty without a date column.
+    // Blank rows, and rows none of whose imported cells holds anything, are
+    // skipped. With a date column a row is a transaction
+    // only when its date reads, with an amount column only when its amounts
+    // read (at least one of them, none unreadable). Cells past the last code
+    // are not looked at. `rowLines` gives each row's line in the file
+    // (without it, the row's place).
+    Reading read(const QList<QStringList> &rows, const QList<int> &codedColumns, const QList<int> &rowLines = {}) const;
+
+    // The texts of the first date column that hold a digit, from every row
+    // long enough to hold it; empty without a date column.
     static QStringList dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns);
 
     // The amount of one cell, or nullopt when it holds none that reads.
@@ -69,7 +86,12 @@ private:
     // Statements repeat their dates: each text is read once per conversion.
     using DateCache = QHash<QString, QDateTime>;
 
-    void setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates) const;
+    // The row's problem when it is no transaction; `unreadAmount` is the
+    // column of its first amount cell that holds no number, or -1.
+    std::optional<QVTImportProblem> problemOfRow(const QStringList &row, const QList<int> &codedColumns,
+                                                 const QVariantMap &transaction, qsizetype unreadAmount) const;
+    // False for an amount cell that holds something but no number.
+    bool setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates) const;
     // Digits with an optional minus and the formatter's decimal separator
     // read the same in every style; they skip the formatter.
     std::optional<mirvo::Decimal> plainAmount(const QString &text) const;

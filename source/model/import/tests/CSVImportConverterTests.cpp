@@ -26,12 +26,18 @@ protected:
     }
     void TearDown() override { mirvo::Locale::setCurrent(m_savedLocale); }
 
-    QList<QVariantMap> convert(const QString &text, const QList<int> &codes, QVTPrimaryAccount *forAccount = nullptr,
-                               const QString &dateFormat = QStringLiteral("M/d/yyyy"))
+    QVTCSVImportConverter::Reading readText(const QString &text, const QList<int> &codes,
+                                            QVTPrimaryAccount *forAccount = nullptr,
+                                            const QString &dateFormat = QStringLiteral("M/d/yyyy"))
     {
         const QVTCSVImportConverter converter =
             QVTCSVImportConverter::forAccount(dateFormat, forAccount, package.get(), mirvo::Locale(QStringLiteral("en_US")));
-        return converter.transactions(csvRows(text), codes);
+        return converter.read(csvRows(text), codes, csvRowLines(text));
+    }
+    QList<QVariantMap> convert(const QString &text, const QList<int> &codes, QVTPrimaryAccount *forAccount = nullptr,
+                               const QString &dateFormat = QStringLiteral("M/d/yyyy"))
+    {
+        return readText(text, codes, forAccount, dateFormat).transactions;
     }
 
 private:
@@ -87,10 +93,17 @@ TEST_F(CSVImportConverterTest, amountsBySignAndColumn)
         {"2024-01", 5, std::nullopt},
     };
     for (const AmountCase &c : cases) {
-        const QList<QVariantMap> items = convert(QStringLiteral("x,\"%1\"\n").arg(QString::fromUtf8(c.cell)), {0, c.code});
-        ASSERT_EQ(items.size(), 1) << c.cell;
-        const std::optional<Decimal> expected = c.amount ? std::optional(D(*c.amount)) : std::nullopt;
-        EXPECT_EQ(amountOf(items.first()), expected) << c.cell << " code " << c.code;
+        const QVTCSVImportConverter::Reading reading =
+            readText(QStringLiteral("x,\"%1\"\n").arg(QString::fromUtf8(c.cell)), {0, c.code});
+        if (!c.amount) {
+            // Never a transaction of 0: the row is left out and said.
+            EXPECT_TRUE(reading.transactions.isEmpty()) << c.cell;
+            ASSERT_EQ(reading.leftOut.size(), 1) << c.cell;
+            EXPECT_EQ(reading.leftOut.first(), (QVTImportProblem{1, QStringLiteral("amount"), QString::fromUtf8(c.cell)}));
+            continue;
+        }
+        ASSERT_EQ(reading.transactions.size(), 1) << c.cell;
+        EXPECT_EQ(amountOf(reading.transactions.first()), D(*c.amount)) << c.cell << " code " << c.code;
     }
 }
 
@@ -102,10 +115,11 @@ TEST_F(CSVImportConverterTest, numbersTheDecimalCannotHoldAreMissing)
         for (const int code : {5, 6}) {
             SCOPED_TRACE(c.text.toStdString() + " code " + std::to_string(code));
             const QList<QVariantMap> items = convert(QStringLiteral("x,%1\n").arg(c.text), {0, code});
+            if (items.isEmpty()) // left out: no amount
+                continue;
             ASSERT_EQ(items.size(), 1);
             const std::optional<Decimal> amount = amountOf(items.first());
-            if (!amount)
-                continue;
+            ASSERT_TRUE(amount);
             EXPECT_FALSE(amount->isNaN());
             const std::optional<QString> exact = c.exactText(0, code == 6 && !c.negative);
             ASSERT_TRUE(exact) << "read as " << amount->toString().toStdString();
@@ -115,9 +129,9 @@ TEST_F(CSVImportConverterTest, numbersTheDecimalCannotHoldAreMissing)
     // Plain and grouped cells too long to hold: missing, not rounded.
     for (const QString &cell : {QString(39, QLatin1Char('7')), QStringLiteral("1,") + QString(200, QLatin1Char('0')),
                                 QStringLiteral("$1,234.567890123456789012345678901234567891")}) {
-        const QList<QVariantMap> items = convert(QStringLiteral("x,\"%1\"\n").arg(cell), {0, 5});
-        ASSERT_EQ(items.size(), 1);
-        EXPECT_EQ(amountOf(items.first()), std::nullopt) << cell.toStdString();
+        const QVTCSVImportConverter::Reading reading = readText(QStringLiteral("x,\"%1\"\n").arg(cell), {0, 5});
+        EXPECT_TRUE(reading.transactions.isEmpty()) << cell.toStdString();
+        EXPECT_EQ(reading.leftOut.size(), 1) << cell.toStdString();
     }
 }
 
@@ -141,31 +155,88 @@ TEST_F(CSVImportConverterTest, aZeroCellKeepsAnAmountAlreadyRead)
     EXPECT_EQ(amountOf(items.at(2)), D("0"));
 }
 
-TEST_F(CSVImportConverterTest, everyRowGivesADictionaryAndOnlyCodedCellsCount)
+TEST_F(CSVImportConverterTest, onlyCodedCellsCountAndARowOfNoneIsNoTransaction)
 {
     // Codes past 8 and negative ones are not imported; cells past the codes
     // are not looked at; short rows stop at their last cell.
     const QList<QVariantMap> items =
-        convert(QStringLiteral("a,b,c,d\nonly\nx,y\n"), {2, 9, -1});
+        convert(QStringLiteral("a,b,c,d\nonly\nx,y\n,z\n"), {2, 9, -1});
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items.at(0), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("a")}}));
     EXPECT_EQ(items.at(1), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("only")}}));
     EXPECT_EQ(items.at(2), (QVariantMap{{QStringLiteral("payee"), QStringLiteral("x")}}));
-    EXPECT_TRUE(convert(QStringLiteral("a,b\n"), {}).first().isEmpty());
+    // Every column left out: no empty transaction dated today.
+    const QVTCSVImportConverter::Reading none = readText(QStringLiteral("Date,Payee\n3/1/2026,Shop\n"), {0, 0});
+    EXPECT_TRUE(none.transactions.isEmpty());
+    EXPECT_TRUE(none.leftOut.isEmpty());
+    EXPECT_TRUE(convert(QStringLiteral("a,b\n"), {}).isEmpty());
 }
 
-TEST_F(CSVImportConverterTest, datesAreSetOnlyWhenTheyRead)
+TEST_F(CSVImportConverterTest, aRowWhoseDateDoesNotReadIsLeftOut)
 {
-    const QList<QVariantMap> items =
-        convert(QStringLiteral("15.03.2026\nsoon\n"), {1}, nullptr, QStringLiteral("dd.MM.yyyy"));
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items.at(0).value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 3, 15));
-    EXPECT_FALSE(items.at(1).contains(QStringLiteral("date")));
+    const QVTCSVImportConverter::Reading reading =
+        readText(QStringLiteral("15.03.2026\nsoon\n"), {1}, nullptr, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(reading.transactions.size(), 1);
+    EXPECT_EQ(reading.transactions.at(0).value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 3, 15));
+    EXPECT_EQ(reading.leftOut, (QVTImportProblems{{2, QStringLiteral("date"), QStringLiteral("soon")}}));
+}
+
+// What a bank's file holds around its transactions: a header row, blank
+// lines, a footer with a total, a row whose amount is no number. Only the
+// transactions come in; every other non-blank row is left out by its line
+// (a quoted line break counts as the line it is).
+TEST_F(CSVImportConverterTest, headersFootersAndUnreadableAmountsAreNoTransactions)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        QList<int> codes;
+        QStringList payees; // of the transactions, in order
+        QVTImportProblems leftOut;
+    };
+    const Case cases[] = {
+        {"header", "Date,Payee,Amount\n3/1/2026,Shop,-5.00\n", {1, 2, 5}, {"Shop"}, {{1, "date", "Date"}}},
+        {"header only", "Date,Payee,Amount\n", {1, 2, 5}, {}, {{1, "date", "Date"}}},
+        {"header without a date column", "Payee,Amount\nShop,-5.00\n", {2, 5}, {"Shop"}, {{1, "amount", "Amount"}}},
+        {"blank lines and a blank row", "\n3/1/2026,Shop,-5.00\n\n , ,\n3/2/2026,Bakery,-2.00\n\n", {1, 2, 5},
+         {"Shop", "Bakery"}, {}},
+        {"a footer", "3/1/2026,Shop,-5.00\nTotal,,-5.00\n", {1, 2, 5}, {"Shop"}, {{2, "date", "Total"}}},
+        {"a footer without a date", "3/1/2026,Shop,-5.00\n,Total,-5.00\n", {1, 2, 5}, {"Shop"}, {{2, "date", ""}}},
+        {"a real date, an amount that is no number", "3/1/2026,Shop,n/a\n3/2/2026,Bakery,-2.00\n", {1, 2, 5},
+         {"Bakery"}, {{1, "amount", "n/a"}}},
+        {"a real date, no amount", "3/1/2026,Shop,\n3/2/2026,Bakery,-2.00\n", {1, 2, 5}, {"Bakery"},
+         {{1, "amount", ""}}},
+        {"withdrawal and deposit, one filled", "3/1/2026,Shop,5.00,\n3/2/2026,Pay,,100.00\n3/3/2026,Void,,\n",
+         {1, 2, 6, 7}, {"Shop", "Pay"}, {{3, "amount", ""}}},
+        {"withdrawal that is no number beside a deposit", "3/1/2026,Shop,abc,5.00\n", {1, 2, 6, 7}, {},
+         {{1, "amount", "abc"}}},
+        {"a quoted line break", "\"Date\",\"Payee\",\"Amount\"\n3/1/2026,\"Two\nlines\",-1.00\nTotal,,x\n", {1, 2, 5},
+         {"Two\nlines"}, {{1, "date", "Date"}, {4, "date", "Total"}}},
+        {"no date and no amount column", "Payee\nShop\n", {2}, {"Payee", "Shop"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVTCSVImportConverter::Reading reading = readText(QString::fromUtf8(c.text), c.codes);
+        QStringList payees;
+        for (const QVariantMap &transaction : reading.transactions)
+            payees.append(transaction.value(QStringLiteral("payee")).toString());
+        EXPECT_EQ(payees, c.payees);
+        EXPECT_EQ(reading.leftOut, c.leftOut);
+        // Every transaction that has a date column is dated, every one with
+        // an amount column has its amount: nothing is dated today or made 0.
+        for (const QVariantMap &transaction : reading.transactions) {
+            EXPECT_EQ(transaction.contains(QStringLiteral("date")), c.codes.contains(1));
+            EXPECT_EQ(transaction.contains(QStringLiteral("amount")),
+                      c.codes.contains(5) || c.codes.contains(6) || c.codes.contains(7));
+        }
+    }
 }
 
 TEST_F(CSVImportConverterTest, dateSamplesComeFromTheFirstDateColumn)
 {
-    const QList<QStringList> rows = csvRows(QStringLiteral("a,1/2/2026,x\nshort\nb,3/4/2026,5/6/2026\n"));
+    const QList<QStringList> rows =
+        csvRows(QStringLiteral("Payee,Date,Other\na,1/2/2026,x\nshort\nb,3/4/2026,5/6/2026\nTotal,Sum\n"));
     EXPECT_EQ(QVTCSVImportConverter::dateColumnTexts(rows, {2, 1, 1}),
               (QStringList{QStringLiteral("1/2/2026"), QStringLiteral("3/4/2026")}));
     EXPECT_TRUE(QVTCSVImportConverter::dateColumnTexts(rows, {2, 5}).isEmpty());

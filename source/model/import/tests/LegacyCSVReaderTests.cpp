@@ -49,8 +49,6 @@ TEST(LegacyCSVReader, keysFieldsByTheImportOrder)
         {"fields past the order, blank columns, check numbers",
          {"checkNumber", "", "payee"}, ",", "1042x,skip,Rent,extra\n",
          {"checkNumber=1042; payee=Rent; unknown key=extra"}},
-        {"an empty date or amount is not a fault", {"date", "amount", "payee"}, ",", ", ,Gift\n",
-         {"amount=0; payee=Gift"}},
     };
     for (const Case &c : cases) {
         LegacyCSVReader csv = reader(c.order, QString::fromUtf8(c.separator));
@@ -72,6 +70,28 @@ TEST(LegacyCSVReader, withoutADateFormatEveryRowIsToday)
 {
     EXPECT_EQ(texts(reader({"date", "payee"}, ",", QString()).items(QStringLiteral("whenever,A"))),
               QStringList{"date=2026-03-15; payee=A"});
+}
+
+// A row without a date or an amount is no transaction (never one of 0,
+// never one dated today): a footer, a note, a number the decimal cannot hold.
+TEST(LegacyCSVReader, skipsAndReportsRowsWithoutADateOrAnAmount)
+{
+    LegacyCSVReader csv = reader({"date", "amount", "payee"});
+    const QList<QVariantMap> items = csv.items(QStringLiteral(", ,Gift\n"
+                                                              "01/02/05,,Shop\n"
+                                                              "01/03/05,777777777777777777777777777777777777777,Big\n"
+                                                              "01/04/05\n"
+                                                              "01/05/05,-3,Kept\n"
+                                                              ",-3,Total\n"));
+    EXPECT_EQ(texts(items), QStringList{"amount=-3; date=2005-01-05; payee=Kept"});
+    const QVTImportProblems expected{
+        {1, QStringLiteral("date"), QString()},
+        {2, QStringLiteral("amount"), QString()},
+        {3, QStringLiteral("amount"), QStringLiteral("777777777777777777777777777777777777777")},
+        {4, QStringLiteral("amount"), QString()},
+        {6, QStringLiteral("date"), QString()},
+    };
+    EXPECT_EQ(csv.problems(), expected);
 }
 
 TEST(LegacyCSVReader, skipsAndReportsRowsThatDoNotRead)

@@ -192,9 +192,17 @@ TEST(LegacyReaders, numbersTheDecimalCannotHoldAreMissing)
         csv.setDateFormat(QStringLiteral("%m/%d/%y"));
         csv.setTimeZone(QTimeZone::utc());
         const QList<QVariantMap> rows = csv.items(QStringLiteral("01/02/05,A,%1\n").arg(c.text));
-        EXPECT_TRUE(csv.problems().isEmpty());
-        ASSERT_EQ(rows.size(), 1);
-        expectExactOrMissing(rows.at(0), "amount", c);
+        // A CSV row whose amount the decimal cannot hold is no transaction of
+        // 0: it is left out and said.
+        if (c.exactText()) {
+            EXPECT_TRUE(csv.problems().isEmpty());
+            ASSERT_EQ(rows.size(), 1);
+            expectExactOrMissing(rows.at(0), "amount", c);
+        } else {
+            EXPECT_TRUE(rows.isEmpty());
+            ASSERT_EQ(csv.problems().size(), 1);
+            EXPECT_EQ(csv.problems().first().code, QStringLiteral("amount"));
+        }
 
         QFXUtilities qfx;
         qfx.setQFXString(QStringLiteral("<OFX><BANKTRANLIST><STMTTRN><DTPOSTED>20051202<TRNAMT>%1</STMTTRN>"
