@@ -55,7 +55,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

@@ -24,7 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using namespace QVTImportFileRoute;
 

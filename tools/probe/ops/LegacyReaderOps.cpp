@@ -20,7 +20,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 struct LegacyReaderSettings
 {
