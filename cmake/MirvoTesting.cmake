@@ -16,10 +16,49 @@ set(MIRVO_TEST_SOURCES_OUTSIDE_UNITY
   StoreUndoTests.cpp StoreRelationshipOrderTests.cpp PredicateSqlTranslatorTests.cpp KeyedArchiveTests.cpp
   HeaderCellTests.cpp TransportFormArchiveTests.cpp RowPaintingTests.cpp)
 #
-# The two mains are compiled once, into object libraries the tests link. (A
-# precompiled header shared the same way does not work: GCC refuses it in
-# any target whose macros differ, and Qt's test library alone defines one
-# per directory.)
+# The two mains are compiled once, into object libraries the tests link.
+#
+# Every test executable is about one unity batch, so nearly all of its
+# compile time is spent parsing GoogleTest and Qt: one precompiled header of
+# them serves every test. GCC takes a precompiled header only where each
+# macro defined when it was made is defined alike, while macros it never
+# read may be added; so it is made with the macros of Qt Core and GoogleTest
+# alone (which every test has), and the headers of Qt Gui and Widgets, which read none of their
+# modules' macros, come in through include paths without them.
+function(mirvo_make_test_precompiled_header)
+  add_library(mirvo_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp)
+  target_link_libraries(mirvo_test_pch PRIVATE Qt6::Core GTest::gtest)
+  target_include_directories(mirvo_test_pch SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  mirvo_compile_test_sources(mirvo_test_pch)
+  target_precompile_headers(mirvo_test_pch PRIVATE
+    <gtest/gtest.h>
+    <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QHash> <QtCore/QJsonArray> <QtCore/QJsonObject>
+    <QtCore/QList> <QtCore/QObject> <QtCore/QString> <QtCore/QVariant>
+    <QtGui/QPainter> <QtWidgets/QWidget>
+    <functional> <memory> <optional>)
+endfunction()
+
+# The options test sources compile with, which a precompiled header they
+# share must have too.
+function(mirvo_compile_test_sources target)
+  # The test sources themselves at -O1: a third less compile time for code
+  # that runs once, while the libraries they test keep the build's -O2 (a
+  # later -O wins).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+  # A fixture in an unnamed namespace is sound in its own file; only GCC's
+  # view of a unity batch (the file included into another) makes it warn.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  # Some libraries' flags bring -pthread (and with it _REENTRANT, which the
+  # standard headers read): every test compiles with it, so that one
+  # precompiled header fits them all.
+  target_compile_options(${target} PRIVATE -pthread)
+endfunction()
+
 function(mirvo_make_test_main target source)
   add_library(${target} OBJECT ${source})
   target_link_libraries(${target} PUBLIC ${ARGN} GTest::gtest)
@@ -31,6 +70,7 @@ function(mirvo_add_test name)
     return()
   endif()
   if(NOT TARGET mirvo_test_main_qt)
+    mirvo_make_test_precompiled_header()
     mirvo_make_test_main(mirvo_test_main_qt ${PROJECT_SOURCE_DIR}/libs/platform/tests/QtTestMain.cpp Qt6::Core)
     mirvo_make_test_main(mirvo_test_main_widgets ${PROJECT_SOURCE_DIR}/libs/uikit/tests/WidgetsTestMain.cpp
       Qt6::Widgets)
@@ -50,17 +90,8 @@ function(mirvo_add_test name)
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   mirvo_use_allocator(${name}) # tested as it runs
-  # The test sources themselves at -O1: a third less compile time for code
-  # that runs once, while the libraries they test keep the build's -O2 (a
-  # later -O wins).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
-  # A fixture in an unnamed namespace is sound in its own file; only GCC's
-  # view of a unity batch (the file included into another) makes it warn.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
+  mirvo_compile_test_sources(${name})
+  target_precompile_headers(${name} REUSE_FROM mirvo_test_pch)
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(file ${source} NAME)
     if(file IN_LIST MIRVO_TEST_SOURCES_OUTSIDE_UNITY)

@@ -15,6 +15,8 @@ jobs=$(nproc)
 flags=()
 if [ "${CI:-}" = "true" ]; then
   flags+=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+  # Nor does it time the benchmarks: it checks that they build.
+  flags+=(-DMIRVO_BENCHMARKS_BUILD_CHECK=ON)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRVO_BUILD_TESTS=ON -DMIRVO_BUILD_BENCHMARKS=ON "${flags[@]}"
 cmake --build build --parallel "$jobs"

@@ -52,8 +52,18 @@ struct ProbeOpRegistration
 
 #define MIRVO_PROBE_CONCAT_(a, b) a##b
 #define MIRVO_PROBE_CONCAT(a, b) MIRVO_PROBE_CONCAT_(a, b)
+// The op files compile in unity batches, where each file's helpers live in a
+// namespace of its own (the build names it per file); a file compiled alone
+// keeps them in an unnamed one. A registration opens that namespace, so its
+// handler is looked up among its own file's helpers first.
+#ifndef MIRVO_PROBE_FILE_ID
+#define MIRVO_PROBE_FILE_ID
+#endif
 #define MIRVO_PROBE_OP(name, handler) \
-    static const ProbeOpRegistration MIRVO_PROBE_CONCAT(probeOpRegistration_, __LINE__)(name, handler)
+    namespace MIRVO_PROBE_FILE_ID { \
+    static const ProbeOpRegistration MIRVO_PROBE_CONCAT(probeOpRegistration_, __LINE__)(name, handler); \
+    } \
+    static_assert(true, "a registration ends with a semicolon")
 
 // The probe's own error domain: code 1 for a malformed request (not JSON,
 // not an object, a missing or mistyped field), code 2 for an unknown op.

@@ -17,7 +17,7 @@
 
 #include <unicode/ucurr.h>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QString icuCurrencyText(const QString &code, UCurrNameStyle style)
 {

@@ -27,7 +27,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult docCreate(const QJsonObject &request)
 {

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult amountParse(const QJsonObject &request)
 {

@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult archiveRequestValue(const QJsonObject &request, const char *key, QVariant *value)
 {

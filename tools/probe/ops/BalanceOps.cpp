@@ -17,7 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 constexpr int kDefaultTimeoutMs = 20000;
 

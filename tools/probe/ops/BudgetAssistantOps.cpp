@@ -27,7 +27,7 @@ using mirvo::Decimal;
 using mirvo::Error;
 using Step = QVTNewBudgetAssistantSession::Step;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonObject describeState(QVTNewBudgetAssistantSession &session, const Error &error)
 {

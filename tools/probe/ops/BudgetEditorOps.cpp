@@ -30,7 +30,7 @@
 using mirvo::Decimal;
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonArray describeChoices(const QList<QVTBudgetDueItem> &items)
 {

@@ -135,7 +135,7 @@ bool probeSetUpBudgetController(const QJsonObject &request, ProbeDocument &docum
     return true;
 }
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QVTCurrency *currencyForCode(ProbeDocument &document, const QString &code, Error *error)
 {

@@ -29,7 +29,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 class ControllerSource : public QVTBudgetReportDataSource
 {

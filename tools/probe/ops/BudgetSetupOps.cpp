@@ -20,7 +20,7 @@
 using mirvo::Decimal;
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonArray describeRows(const QList<QVTBudgetSetupInfo::Row> &rows)
 {

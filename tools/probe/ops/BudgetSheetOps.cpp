@@ -24,7 +24,7 @@ using mirvo::Decimal;
 using mirvo::Error;
 namespace dnd = QVTBudgetEnvelopeDragAndDrop;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // The arranged envelopes of the grid named "income" or "expense".
 std::optional<QList<QVTBudgetItemController *>> grid(QVTBudgetController &controller, const QJsonObject &side,

@@ -25,7 +25,7 @@ using mirvo::Error;
 using Answer = QVTBudgetViewSession::Answer;
 using Grid = QVTBudgetViewSession::Grid;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonArray ids(const QList<QVTBudgetItemController *> &envelopes)
 {

@@ -18,7 +18,7 @@ using mirvo::Calendar;
 using mirvo::CalendarUnit;
 using mirvo::DateComponents;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // "yyyy-MM-ddTHH:mm:ss", optional fraction, then "Z", "+hh:mm", "+hhmm" or nothing.
 const QRegularExpression &isoPattern()

@@ -68,7 +68,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // --- JSON forms -------------------------------------------------------------
 

@@ -25,7 +25,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 std::optional<QList<double>> numbers(const QJsonObject &request, const char *key, qsizetype count, bool required,
                                      mirvo::Error *error)

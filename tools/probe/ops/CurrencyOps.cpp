@@ -23,7 +23,7 @@
 #include <QJsonArray>
 #include <QSet>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // "yyyy-MM-ddTHH:mm:ss±hh:mm" in the zone.
 QString isoText(const QDateTime &instant, const QTimeZone &zone)

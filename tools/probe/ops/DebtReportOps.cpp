@@ -26,7 +26,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 constexpr qint32 kPayeeReportType = 6;
 constexpr qint32 kLiabilityReportType = 8;

@@ -13,7 +13,7 @@
 
 #include <limits>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::DecimalBehavior;

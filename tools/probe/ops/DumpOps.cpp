@@ -70,7 +70,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using OptionalDecimal = std::optional<Decimal>;

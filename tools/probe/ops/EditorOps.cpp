@@ -10,7 +10,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 using CompletionList = QStringList (*)(QVTAccountsPackage &, const QString &);

@@ -37,7 +37,7 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

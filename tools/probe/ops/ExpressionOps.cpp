@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using Style = mirvo::NumberFormatter::Style;
 

@@ -35,7 +35,7 @@
 using mirvo::Decimal;
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 struct SummaryRequest
 {

@@ -33,7 +33,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 class ProbeGraphData final : public QVTHiLoCloseGraphDataSource
 {

@@ -59,7 +59,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

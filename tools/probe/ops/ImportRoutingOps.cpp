@@ -25,7 +25,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using namespace QVTImportFileRoute;
 

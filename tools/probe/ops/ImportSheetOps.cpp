@@ -15,7 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 std::optional<bool> finishIsOK(const QJsonObject &request, mirvo::Error *error)
 {

@@ -19,7 +19,7 @@
 
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

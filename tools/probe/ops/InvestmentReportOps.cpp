@@ -54,7 +54,7 @@
 using mirvo::Decimal;
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 constexpr qint32 kInvestmentReportType = 5;
 constexpr qint32 kHoldingsReportType = 12;

@@ -14,7 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult kitColumns(const QJsonObject &request)
 {

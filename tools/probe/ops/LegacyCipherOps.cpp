@@ -6,7 +6,7 @@
 
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // {"fn":"encrypt","key":"…","value":…} → base64 of the enciphered archive;
 // {"fn":"decrypt","key":"…","data":"base64"} → the value. Null where there

@@ -21,7 +21,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 struct LegacyReaderSettings
 {

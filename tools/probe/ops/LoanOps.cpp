@@ -21,7 +21,7 @@
 
 using mirvo::Decimal;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // Absent or null: none; text or a number: the decimal; anything else is malformed.
 bool loanDecimalField(const QJsonObject &request, const char *key, std::optional<Decimal> *value,

@@ -47,7 +47,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;
@@ -384,7 +384,7 @@ MIRVO_PROBE_OP("doc.loanApply", docLoanApply);
 
 } // namespace
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 QJsonValue loanTermsIdText(const QString &value)
 {
     return value.isEmpty() ? QJsonValue() : QJsonValue(value);
@@ -397,15 +397,15 @@ QJsonObject probeDescribeLoanTerms(const QVTLoanDetails &loan)
     const QVTCategory *category = loan.interestCategory();
     const QVTTransactionTemplate *payment = loan.transactionTemplate();
     const QVTScheduleMatchTemplate *schedule = loan.scheduleMatchTemplate();
-    const OptionalDecimal rate = loan.interestRate();
-    const OptionalDecimal minimum = loan.minimumPayment();
+    const MIRVO_PROBE_FILE_ID::OptionalDecimal rate = loan.interestRate();
+    const MIRVO_PROBE_FILE_ID::OptionalDecimal minimum = loan.minimumPayment();
     const std::optional<qint64> payments = loan.integerValue(QStringLiteral("totalNumberOfPayments"));
     return QJsonObject{
         {QStringLiteral("account"), account ? QJsonValue(account->fullName()) : QJsonValue()},
-        {QStringLiteral("accountID"), loanTermsIdText(loan.accountID())},
+        {QStringLiteral("accountID"), MIRVO_PROBE_FILE_ID::loanTermsIdText(loan.accountID())},
         {QStringLiteral("interestCategory"), category ? QJsonValue(category->fullName()) : QJsonValue()},
-        {QStringLiteral("interestCategoryID"), loanTermsIdText(loan.interestCategoryID())},
-        {QStringLiteral("lenderName"), loanTermsIdText(loan.lenderName())},
+        {QStringLiteral("interestCategoryID"), MIRVO_PROBE_FILE_ID::loanTermsIdText(loan.interestCategoryID())},
+        {QStringLiteral("lenderName"), MIRVO_PROBE_FILE_ID::loanTermsIdText(loan.lenderName())},
         {QStringLiteral("interestRate"), probeDecimalJson(rate)},
         {QStringLiteral("minimumPayment"), probeDecimalJson(minimum)},
         {QStringLiteral("paymentInterval"), loan.paymentInterval()},
@@ -414,7 +414,7 @@ QJsonObject probeDescribeLoanTerms(const QVTLoanDetails &loan)
         {QStringLiteral("totalNumberOfPayments"), payments ? QJsonValue(qint64(*payments)) : QJsonValue()},
         {QStringLiteral("nextPaymentDate"), probeLocalDateText(loan.nextPaymentDate())},
         {QStringLiteral("template"), payment ? QJsonValue(payment->uniqueID()) : QJsonValue()},
-        {QStringLiteral("transactionTemplateID"), loanTermsIdText(loan.transactionTemplateID())},
+        {QStringLiteral("transactionTemplateID"), MIRVO_PROBE_FILE_ID::loanTermsIdText(loan.transactionTemplateID())},
         {QStringLiteral("schedule"), schedule ? QJsonValue(schedule->uniqueID()) : QJsonValue()},
-        {QStringLiteral("scheduleMatchTemplateID"), loanTermsIdText(loan.scheduleMatchTemplateID())}};
+        {QStringLiteral("scheduleMatchTemplateID"), MIRVO_PROBE_FILE_ID::loanTermsIdText(loan.scheduleMatchTemplateID())}};
 }

@@ -12,7 +12,7 @@
 
 #include <limits>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult frameWrite(const QJsonObject &request)
 {

@@ -18,7 +18,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonArray issuesJson(const QVTMigrationIssues &issues)
 {

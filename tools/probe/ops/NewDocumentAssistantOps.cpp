@@ -39,7 +39,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

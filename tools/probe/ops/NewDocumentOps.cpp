@@ -31,7 +31,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 mirvo::Error refused(const QString &sentence)
 {

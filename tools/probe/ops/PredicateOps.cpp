@@ -27,7 +27,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 using mirvo::Predicate;

@@ -27,7 +27,7 @@
 
 #include <cstdlib>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QString qifIsoText(const QDateTime &instant, const QTimeZone &zone)
 {

@@ -37,7 +37,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

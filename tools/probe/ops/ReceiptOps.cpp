@@ -23,7 +23,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QString receiptProbeDate(const QDateTime &instant, const QTimeZone &zone)
 {

@@ -35,7 +35,7 @@
 #include <QColor>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;

@@ -43,7 +43,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 std::optional<double> numberOf(const QJsonValue &value)
 {

@@ -34,7 +34,7 @@
 
 #include <map>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // What every scripted source shares: the calls of the current step and the
 // serials of the objects made.

@@ -28,7 +28,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonObject sliceJson(const QVTExpenseReportSummaryInfo &summary)
 {

@@ -29,7 +29,7 @@
 using mirvo::Calendar;
 using mirvo::DateComponents;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 std::optional<QDateTime> dateFromText(const QString &text, const Calendar &calendar)
 {

@@ -14,7 +14,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonValue textOrNull(const QString &text)
 {

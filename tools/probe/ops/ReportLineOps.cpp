@@ -27,7 +27,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 class ProbeLineSource final : public QVTReportLineChartDataSource
 {

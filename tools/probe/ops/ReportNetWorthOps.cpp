@@ -28,11 +28,11 @@
 using mirvo::Decimal;
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 constexpr qint32 kNetWorthReportType = 3;
 }
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QJsonArray decimals(const std::vector<Decimal> &series)
 {
@@ -201,8 +201,6 @@ ProbeResult reportNetWorth(const QJsonObject &json)
     return ProbeResult::ok(answer);
 }
 
-} // namespace
-
 MIRVO_PROBE_OP("report.netWorth", reportNetWorth);
 
 static const ProbeReportClickRegistration netWorthClicks(
@@ -218,3 +216,5 @@ static const ProbeReportClickRegistration balanceSheetLevel(
         auto *netWorth = dynamic_cast<QVTNetWorthReportData *>(&data);
         return netWorth ? QJsonValue(describeNetWorth(*netWorth, request.calendar())) : QJsonValue();
     }));
+
+} // namespace MIRVO_PROBE_FILE_ID

@@ -53,7 +53,7 @@
 using mirvo::Calendar;
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 // --- dates -----------------------------------------------------------------------
 
@@ -635,7 +635,7 @@ MIRVO_PROBE_OP("doc.deleteReport", docDeleteReport);
 QJsonObject probeDescribeReport(QVTReport *report, const QJsonObject &request, Error *error)
 {
     Calendar calendar;
-    if (!report || !prepare(report, request, &calendar, error))
+    if (!report || !MIRVO_PROBE_FILE_ID::prepare(report, request, &calendar, error))
         return {};
-    return describe(report, calendar);
+    return MIRVO_PROBE_FILE_ID::describe(report, calendar);
 }

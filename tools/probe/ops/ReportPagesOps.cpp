@@ -38,7 +38,7 @@
 #include <cmath>
 #include <map>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 std::optional<double> number(const QJsonValue &value)
 {

@@ -30,7 +30,7 @@
 #include <functional>
 #include <optional>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QString colorText(const QColor &color)
 {

@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 std::optional<QVTAttributedString> styledText(const QString &role, const QString &text)
 {

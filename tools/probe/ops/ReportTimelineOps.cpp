@@ -65,7 +65,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 constexpr int kTimelineLoadTimeoutMilliseconds = 120000;
 

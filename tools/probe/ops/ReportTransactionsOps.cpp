@@ -32,7 +32,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 constexpr qint32 kTransactionsExpenseReportType = 1;
 constexpr qint32 kTransactionsNetWorthReportType = 3;

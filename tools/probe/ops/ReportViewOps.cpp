@@ -57,7 +57,7 @@
 
 using mirvo::Error;
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QVTReport *reportWithId(QVTAccountsPackage *package, const QString &uniqueID, Error *error)
 {

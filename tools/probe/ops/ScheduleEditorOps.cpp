@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Error;
 

@@ -44,7 +44,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;

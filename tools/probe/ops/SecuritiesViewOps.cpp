@@ -19,7 +19,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 QVTSecurity *securityViewSecurityNamed(ProbeDocument &document, const QString &name)
 {

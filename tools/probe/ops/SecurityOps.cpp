@@ -24,7 +24,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;

@@ -31,7 +31,7 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;

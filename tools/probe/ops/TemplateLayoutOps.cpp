@@ -38,7 +38,7 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using TemplateHelper = QVTTransactionTemplateEditorLayoutHelper;
 using mirvo::Error;

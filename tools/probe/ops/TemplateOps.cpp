@@ -41,7 +41,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;
@@ -408,11 +408,11 @@ QJsonObject probeDescribeSchedule(const QVTScheduleMatchTemplate &schedule)
                        {QStringLiteral("posts"), qint64(schedule.numberOfPosts())},
                        {QStringLiteral("reminder"), schedule.hasReminderNotification()},
                        {QStringLiteral("calendar"), event ? QJsonValue(event->calendarTitle()) : QJsonValue()},
-                       {QStringLiteral("eventID"), text(schedule.externalCalendarEventID())},
+                       {QStringLiteral("eventID"), MIRVO_PROBE_FILE_ID::text(schedule.externalCalendarEventID())},
                        {QStringLiteral("eventNextDate"), probeLocalDateText(schedule.externalCalendarNextDate())}};
 }
 
 QJsonObject probeDescribeTemplate(const QVTTransactionTemplate &transactionTemplate)
 {
-    return describeTemplate(transactionTemplate);
+    return MIRVO_PROBE_FILE_ID::describeTemplate(transactionTemplate);
 }

@@ -12,7 +12,7 @@
 
 #include <QJsonArray>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult csvRowsOp(const QJsonObject &request)
 {

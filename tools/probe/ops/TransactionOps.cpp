@@ -28,7 +28,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 using mirvo::Decimal;
 using mirvo::Error;
@@ -340,12 +340,12 @@ MIRVO_PROBE_OP("doc.register", docRegister);
 } // namespace
 
 // -- ipc: the transaction answer, shared with the inter-application op.
-QVTTransaction *probeInsertTransaction(ProbeDocument &document, const QJsonObject &request, Error *error)
+QVTTransaction *probeInsertTransaction(ProbeDocument &document, const QJsonObject &request, mirvo::Error *error)
 {
-    return insertTransaction(document, request, error);
+    return MIRVO_PROBE_FILE_ID::insertTransaction(document, request, error);
 }
 
 QJsonObject probeDescribeTransaction(QVTTransaction *transaction)
 {
-    return describeTransaction(transaction);
+    return MIRVO_PROBE_FILE_ID::describeTransaction(transaction);
 }

@@ -18,7 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 mirvo::Error notFound(const QString &what)
 {

@@ -21,7 +21,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 ProbeResult webSites(const QJsonObject &request)
 {

@@ -25,7 +25,7 @@
 #include <QJsonArray>
 #include <QPainter>
 
-namespace {
+namespace MIRVO_PROBE_FILE_ID {
 
 struct ProbeDataSet
 {
