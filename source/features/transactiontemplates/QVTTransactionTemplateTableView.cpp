@@ -41,6 +41,22 @@ protected:
         QPainter painter(this);
         painter.fillRect(event->rect(), Qt::white);
         m_table->paintRows(painter, QRectF(event->rect()));
+        // Where the keys are: a frame around the part of the list in view.
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(visibleRegion().boundingRect()).adjusted(1, 1, -1, -1));
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -86,6 +102,11 @@ QVTTransactionTemplateTableView::QVTTransactionTemplateTableView(QVTTransactionT
     m_scroll->setWidgetResizable(true);
     m_body = new QVTTransactionTemplateTableBody(this);
     m_scroll->setWidget(m_body);
+    // Scrolling moves the painted focus frame with the rows: drawn anew.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_body, [this] {
+        if (m_body->hasFocus())
+            m_body->update();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
