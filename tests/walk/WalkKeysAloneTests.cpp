@@ -101,6 +101,12 @@ bool chooseMenuItemByKeys(QMainWindow *window, const QString &path)
     return false;
 }
 
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
 // Tab until the widget named `name` has the keys; false when it never does.
 // The controls passed on the way, for the message.
 bool tabTo(QMainWindow *window, const QString &name, QStringList *passed, int tabs = 20)
@@ -311,11 +317,7 @@ void closeTheImportWindowByKeys(const Catalogue *german)
     const QString package = documents.filePath(QStringLiteral("Household.mirvo"));
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     const QString qif = documents.filePath(QStringLiteral("statement.qif"));
-    {
-        QFile file(qif);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("!Type:Bank\nD03/20/2025\nT-42.00\nPCorner Bakery\n^\nD03/21/2025\nT-17.50\nPBook Nook\n^\n");
-    }
+    ASSERT_TRUE(writeFile(qif, "!Type:Bank\nD03/20/2025\nT-42.00\nPCorner Bakery\n^\nD03/21/2025\nT-17.50\nPBook Nook\n^\n"));
     QMainWindow *window = openOnSmallScreen(walk, package);
     ASSERT_TRUE(window);
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
@@ -505,11 +507,7 @@ TEST(WalkKeysAloneTest, DISABLED_DatesOfTheSheetsAndTheFileDialogReadAsTheRegist
     // file and a document.
     const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
     ASSERT_TRUE(documents.mkpath(QStringLiteral("Statements")));
-    {
-        QFile file(documents.filePath(QStringLiteral("bank.qif")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("!Type:Bank\nD03/20/2025\nT-42.00\nPCorner Bakery\n^\n");
-    }
+    ASSERT_TRUE(writeFile(documents.filePath(QStringLiteral("bank.qif")), "!Type:Bank\nD03/20/2025\nT-42.00\nPCorner Bakery\n^\n"));
     SmallScreen::activate(window);
     QStringList dates;
     QStringList cut;
