@@ -365,8 +365,10 @@ void MultiViewImportController::askBeforeWindowCloses()
             if (!close || !self->m_window)
                 return;
             self->m_closeConfirmed = true;
-            self->m_window->close();
-            self->m_closeConfirmed = false;
+            // Answered later: the window closes now; at once: the close
+            // event that asked goes on.
+            if (!self->m_askingInCloseEvent)
+                self->m_window->close();
         });
 }
 
@@ -609,10 +611,15 @@ bool MultiViewImportController::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (!m_closeConfirmed && waitingItemCount() > 0) {
-            event->ignore();
+            m_askingInCloseEvent = true;
             askBeforeWindowCloses();
-            return true;
+            m_askingInCloseEvent = false;
+            if (!m_closeConfirmed) {
+                event->ignore();
+                return true;
+            }
         }
+        m_closeConfirmed = false;
         dropReviewsWithoutAccount();
     }
     if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))

@@ -178,5 +178,6 @@ private:
     int m_currentIndex = -1;
     bool m_closeConfirmed = false;
     bool m_askingToClose = false;
+    bool m_askingInCloseEvent = false;
     bool m_revertingTab = false;
 };
