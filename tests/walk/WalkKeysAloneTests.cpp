@@ -184,10 +184,10 @@ TEST(WalkKeysAloneTest, TheArrowKeysChooseATemplateThatEditDeleteDeletesAndUndoB
         ASSERT_TRUE(waitFor([&] { return rowTitles(templates).size() >= 2; }));
         QVTTransactionTemplateTableView &table = templates->table();
 
-        // Into the list by Tab, then two rows down.
+        // Into the list by one Tab from the source list, then two rows down.
         QStringList passed;
-        ASSERT_TRUE(tabTo(window, QStringLiteral("transactionTemplateRows"), &passed))
-            << "Tab never reached the rows: " << passed.join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(tabTo(window, QStringLiteral("transactionTemplateRows"), &passed, 1))
+            << "Tab passed on to " << passed.join(QStringLiteral(", ")).toStdString();
         for (qsizetype row = 0; row < 2; ++row) {
             pressKey(Qt::Key_Down);
             ASSERT_TRUE(waitFor([&] { return table.rows().selectedRows() == QList<qsizetype>{row}; }, 2000))

@@ -99,6 +99,8 @@ QVTTransactionTemplateTableView::QVTTransactionTemplateTableView(QVTTransactionT
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes to the rows, which scroll themselves to the chosen one.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_body = new QVTTransactionTemplateTableBody(this);
     m_scroll->setWidget(m_body);
