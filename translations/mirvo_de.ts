@@ -4016,6 +4016,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>%1-Dateien (*.%2)</translation>
         </message>
         <message>
+            <source>%1 items have not been imported yet.</source>
+            <translation>%1 Buchungen wurden noch nicht importiert.</translation>
+        </message>
+        <message>
             <source>%1 to %2</source>
             <translation>%1 nach %2</translation>
         </message>
@@ -4322,6 +4326,18 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Click Done to see "%1".</source>
             <translation>Klicken Sie auf „Fertig“, um „%1“ zu sehen.</translation>
+        </message>
+        <message>
+            <source>Close Without Importing</source>
+            <translation>Ohne Importieren schließen</translation>
+        </message>
+        <message>
+            <source>Close the document without importing?</source>
+            <translation>Dokument schließen, ohne zu importieren?</translation>
+        </message>
+        <message>
+            <source>Close the import window?</source>
+            <translation>Importfenster schließen?</translation>
         </message>
         <message>
             <source>Commonly used to transfer financial information between financial apps.</source>
@@ -5054,6 +5070,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>On %1 in account "%2" you sold more shares than you own of "%3".  You should correct this.</source>
             <translation>Am %1 haben Sie im Konto „%2“ mehr Anteile von „%3“ verkauft, als Sie besitzen.  Bitte korrigieren Sie das.</translation>
+        </message>
+        <message>
+            <source>One item has not been imported yet.</source>
+            <translation>Eine Buchung wurde noch nicht importiert.</translation>
         </message>
         <message>
             <source>Online Preferences</source>

@@ -424,6 +424,23 @@ void AccountsDocument::canCloseDocument(CloseAnswer answer)
         answer(this, true);
         return;
     }
+    if (!m_closeQuestion) {
+        commitWindowsBeforeClose(std::move(answer));
+        return;
+    }
+    QPointer<AccountsDocument> self(this);
+    m_closeQuestion([self, answer = std::move(answer)](bool mayClose) mutable {
+        if (!self)
+            return;
+        if (mayClose)
+            self->commitWindowsBeforeClose(std::move(answer));
+        else
+            answer(self, false);
+    });
+}
+
+void AccountsDocument::commitWindowsBeforeClose(CloseAnswer answer)
+{
     auto request = std::make_shared<CloseRequest>(CloseRequest{std::move(answer)});
     if (QVTWindowController *first = nextWindowControllerToCloseAfter(nullptr)) {
         QPointer<AccountsDocument> self(this);

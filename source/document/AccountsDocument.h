@@ -135,6 +135,11 @@ public:
 
     // Closing.
     void canCloseDocument(CloseAnswer answer);
+    // Asked first whenever the document is to close, by a window of a
+    // feature above that holds what closing drops (the import window's
+    // waiting items); `done` is told false to keep the document open.
+    using CloseQuestion = std::function<void(std::function<void(bool mayClose)> done)>;
+    void setCloseQuestion(CloseQuestion question) { m_closeQuestion = std::move(question); }
     // Where the sync and cloud work resumes a close once it has ended.
     void checkForBackupOnClose();
     void close();
@@ -260,6 +265,7 @@ private:
     void observeContext();
     void passwordWindowControllerDidEnd(QVTEnterPasswordWindowController *sheet, bool success);
 
+    void commitWindowsBeforeClose(CloseAnswer answer);
     void windowControllerDidCommitEditing(QVTWindowController *controller, bool committed,
                                           std::shared_ptr<CloseRequest> request);
     void documentWindowsDidCommitEditing(bool committed, std::shared_ptr<CloseRequest> request);
@@ -281,6 +287,7 @@ private:
     QDateTime m_fileModificationDate;
     QList<QVTWindowController *> m_windowControllers;
     std::shared_ptr<CloseRequest> m_pendingClose;
+    CloseQuestion m_closeQuestion;
     QPointer<QVTEnterPasswordWindowController> m_passwordSheet;
     mirvo::ObserverToken m_contextObserver;
     int m_changeCount = 0;

@@ -2,6 +2,8 @@
 
 #include "primary/QVTAccountModelErrors.h"
 
+#include "locale/DateFormatter.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -9,9 +11,12 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTreeView>
 
 namespace {
 
@@ -40,6 +45,46 @@ PackageIconProvider &iconProvider()
 {
     static PackageIconProvider provider;
     return provider;
+}
+
+// The list's dates as the registers write them, in the interface's
+// language: Qt's own column follows the session's formats, which a session
+// that chose none leaves English ("26 Dec").
+class FileDatesAsTheRegisters : public QIdentityProxyModel
+{
+public:
+    static constexpr int kDateColumn = 3; // name, size, type, date modified
+
+    explicit FileDatesAsTheRegisters(QObject *parent) : QIdentityProxyModel(parent)
+    {
+        m_formatter.setDateStyle(mirvo::DateFormatter::Style::Short);
+        m_formatter.setTimeStyle(mirvo::DateFormatter::Style::Short);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == kDateColumn && role == Qt::DisplayRole)
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return m_formatter.format(files->lastModified(mapToSource(index)));
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    mirvo::DateFormatter m_formatter;
+};
+
+// The size, type and date columns as wide as what they show ("Verzeichnis"
+// whole); the name takes the rest.
+void fitDetailColumns(QFileDialog *dialog)
+{
+    auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView *header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 // The dialog's way into a folder: for a package, the package is the choice.
@@ -120,6 +165,9 @@ void QVTPackageFileDialogs::adopt(QFileDialog *dialog)
     dialog->setProperty(kAdoptedProperty, true);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setIconProvider(&iconProvider());
+    if (!dialog->proxyModel())
+        dialog->setProxyModel(new FileDatesAsTheRegisters(dialog));
+    fitDetailColumns(dialog);
     // A dialog that starts inside a package starts beside it.
     QString start = dialog->directory().absolutePath();
     while (isPackage(start))

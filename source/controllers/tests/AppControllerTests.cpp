@@ -440,7 +440,7 @@ TEST(AppOpenFileTest, AStatementFileOfOneAccountOpensTheReviewOfADownload)
 TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
 {
     AppHome home;
-    ScriptedInteraction interaction;
+    ConfirmingInteraction interaction;
     AppController *controller = appController();
     ASSERT_TRUE(controller->openFile(makeDocumentPackage(home.path(QStringLiteral("Menus.mirvo")))));
     AccountsDocument *document = controller->activeDocument();
@@ -526,6 +526,8 @@ TEST(AppOpenFileTest, TheImportWindowInFrontAnswersTheTransactionsMenu)
             close = item;
     ASSERT_TRUE(close && close->isEnabled());
     close->trigger();
+    // Its two items wait: asked first, and answered Close.
+    EXPECT_EQ(interaction.questions, std::vector<QString>{QStringLiteral("Close the import window?")});
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(CVLDocumentController::sharedDocumentController().documents().contains(document));
     EXPECT_TRUE(document->mainAccountsWindowController()->window()->isVisible());

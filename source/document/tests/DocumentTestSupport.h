@@ -67,6 +67,22 @@ public:
     int beeps = 0;
 };
 
+// The same, answering the confirmations of destructive commands as well
+// (with `confirm`) and recording their questions.
+class ConfirmingInteraction : public ScriptedInteraction
+{
+public:
+    void confirmDestructive(const QString &message, const QString &, const QString &, QWidget *,
+                            std::function<void(bool)> done) override
+    {
+        questions.push_back(message);
+        done(confirm);
+    }
+
+    std::vector<QString> questions;
+    bool confirm = true;
+};
+
 // A temporary home for one test: the user defaults file and the folder
 // where new documents go, both inside a temp folder.
 class TempHome

@@ -8,6 +8,7 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCurrency.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -39,6 +40,8 @@ QVTNewStatementWindowController::QVTNewStatementWindowController(QVTPrimaryAccou
     setObjectName(QStringLiteral("newStatementSheet"));
     setWindowTitle(qvtLocalizedString(QStringLiteral("New Statement")));
     loadWindow();
+    // Narrow as its fields are, the frame shows the title whole ("Neuer Kontoauszug").
+    QVTWindowTitleRoom::keep(this);
 }
 
 QVTNewStatementWindowController::~QVTNewStatementWindowController() = default;

@@ -94,14 +94,16 @@ QWidget *QVTNewReportAssistantStepViewController::bottomButtonBarViewForAssistan
         return m_buttonBar;
     m_buttonBar = new QWidget;
     auto *layout = new QHBoxLayout(m_buttonBar);
-    auto *cancel = new QPushButton(stepText("Cancel"), m_buttonBar);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(cancel);
+    if (m_step != Step::Finished) {
+        auto *cancel = new QPushButton(stepText("Cancel"), m_buttonBar);
+        cancel->setObjectName(QStringLiteral("cancelButton"));
+        layout->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (m_sheet)
+                QMetaObject::invokeMethod(m_sheet, [sheet = m_sheet] { if (sheet) sheet->cancel(); }, Qt::QueuedConnection);
+        });
+    }
     layout->addStretch();
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (m_sheet)
-            QMetaObject::invokeMethod(m_sheet, [sheet = m_sheet] { if (sheet) sheet->cancel(); }, Qt::QueuedConnection);
-    });
     if (m_step != Step::Type && m_step != Step::Finished) {
         auto *back = new QPushButton(stepText("Go Back"), m_buttonBar);
         back->setObjectName(QStringLiteral("backButton"));
@@ -113,12 +115,10 @@ QWidget *QVTNewReportAssistantStepViewController::bottomButtonBarViewForAssistan
     forward->setDefault(true);
     layout->addWidget(forward);
     connect(forward, &QPushButton::clicked, this, [this] {
-        if (m_step == Step::Finished) {
-            if (m_sheet)
-                QMetaObject::invokeMethod(m_sheet, [sheet = m_sheet] { if (sheet) sheet->done(); }, Qt::QueuedConnection);
-            return;
-        }
-        next();
+        if (m_step == Step::Finished)
+            done();
+        else
+            next();
     });
     return m_buttonBar;
 }
@@ -135,6 +135,20 @@ void QVTNewReportAssistantStepViewController::next()
         return;
     }
     m_sheet->pushViewController(std::make_unique<QVTNewReportAssistantStepViewController>(m_session, *m_sheet));
+}
+
+void QVTNewReportAssistantStepViewController::done()
+{
+    if (m_sheet && m_step == Step::Finished)
+        QMetaObject::invokeMethod(m_sheet, [sheet = m_sheet] { if (sheet) sheet->done(); }, Qt::QueuedConnection);
+}
+
+bool QVTNewReportAssistantStepViewController::dismissAssistantWindowController(QVTAssistantWindowController &)
+{
+    if (m_step != Step::Finished)
+        return false;
+    done();
+    return true;
 }
 
 void QVTNewReportAssistantStepViewController::goBack()

@@ -34,11 +34,19 @@ public:
     bool viewUsesFullWindowForAssistantWindowController(QVTAssistantWindowController &) override { return false; }
     void assistantWindowControllerWillLoadView(QVTAssistantWindowController &) override {}
     void assistantWindowControllerWillRemoveView(QVTAssistantWindowController &) override;
-    bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override { return true; }
+    // The report is in the document once the finished page shows: that page
+    // offers only Done, and Escape or its close box end it as Done does.
+    bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override
+    {
+        return m_step != QVTNewReportAssistantSession::Step::Finished;
+    }
+    bool dismissAssistantWindowController(QVTAssistantWindowController &) override;
     bool viewWantsIconForAssistantWindowController(QVTAssistantWindowController &) override;
 
     void next();
     void goBack();
+    // Ends the sheet as finished; only on the finished page.
+    void done();
 
 private:
     QWidget *makeView();

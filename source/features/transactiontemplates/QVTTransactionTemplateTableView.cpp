@@ -12,6 +12,7 @@
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
 
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -30,6 +31,8 @@ public:
     {
         setObjectName(QStringLiteral("transactionTemplateRows"));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // Tab reaches the list, and its keys choose a row.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
@@ -38,6 +41,22 @@ protected:
         QPainter painter(this);
         painter.fillRect(event->rect(), Qt::white);
         m_table->paintRows(painter, QRectF(event->rect()));
+        // Where the keys are: a frame around the part of the list in view.
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(visibleRegion().boundingRect()).adjusted(1, 1, -1, -1));
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -45,6 +64,18 @@ protected:
             return;
         const qsizetype row = m_table->rowAt(event->position().y());
         m_table->clickRow(row, event->modifiers().testFlag(Qt::ControlModifier));
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && m_table->chooseRowByKey(event->key()))
+            return;
+        if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+            && m_table->deleteKeyPressed) {
+            m_table->deleteKeyPressed();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -68,9 +99,16 @@ QVTTransactionTemplateTableView::QVTTransactionTemplateTableView(QVTTransactionT
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes to the rows, which scroll themselves to the chosen one.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_body = new QVTTransactionTemplateTableBody(this);
     m_scroll->setWidget(m_body);
+    // Scrolling moves the painted focus frame with the rows: drawn anew.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_body, [this] {
+        if (m_body->hasFocus())
+            m_body->update();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -161,6 +199,43 @@ void QVTTransactionTemplateTableView::clickRow(qsizetype row, bool toggle)
         return;
     m_rows.requestSelectedRows(wanted);
     reloadData();
+}
+
+bool QVTTransactionTemplateTableView::chooseRowByKey(int key)
+{
+    const qsizetype count = m_rows.arrangedTemplates().size();
+    if (count == 0)
+        return false;
+    const QList<qsizetype> &selected = m_rows.selectedRows();
+    const qsizetype first = selected.isEmpty() ? -1 : *std::min_element(selected.begin(), selected.end());
+    const qsizetype last = selected.isEmpty() ? -1 : *std::max_element(selected.begin(), selected.end());
+    const qsizetype page = std::max<qsizetype>(
+        1, qsizetype(m_scroll->viewport()->height() / QVTTransactionTemplateEditorLayoutHelper::defaultEditorHeight()) - 1);
+    qsizetype row = 0;
+    switch (key) {
+    case Qt::Key_Up:
+        row = first < 0 ? count - 1 : first - 1;
+        break;
+    case Qt::Key_Down:
+        row = last + 1;
+        break;
+    case Qt::Key_PageUp:
+        row = first < 0 ? 0 : first - page;
+        break;
+    case Qt::Key_PageDown:
+        row = last < 0 ? 0 : last + page;
+        break;
+    case Qt::Key_Home:
+        row = 0;
+        break;
+    case Qt::Key_End:
+        row = count - 1;
+        break;
+    default:
+        return false;
+    }
+    clickRow(std::clamp<qsizetype>(row, 0, count - 1), false);
+    return true;
 }
 
 bool QVTTransactionTemplateTableView::selectTransactionTemplate(QVTTransactionTemplate *transactionTemplate)

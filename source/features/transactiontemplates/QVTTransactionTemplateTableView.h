@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QScrollArea;
@@ -49,9 +50,16 @@ public:
     qsizetype rowAt(double y) const;
     // A user's click on a row (with Control: added to or taken from the selection).
     void clickRow(qsizetype row, bool toggle);
+    // The arrow, Home, End and page keys choose a row alone, as a click on
+    // it does; false for any other key, or with no row to choose.
+    bool chooseRowByKey(int key);
 
     // Paints the rows that meet the rectangle (the body's paint).
     void paintRows(QPainter &painter, const QRectF &exposed);
+
+    // Delete or Backspace while the rows have the keys: the selected
+    // templates are to go (the view asks first).
+    std::function<void()> deleteKeyPressed;
 
     // Follows the register's picture-column preference.
     void setShowTransactionIcons(bool show);

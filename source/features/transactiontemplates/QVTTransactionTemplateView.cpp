@@ -104,11 +104,8 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
         m_list.setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
     });
     connect(m_add, &QToolButton::clicked, this, &QVTTransactionTemplateView::addTemplate);
-    connect(m_delete, &QToolButton::clicked, this, [this] {
-        mirvo::Error error;
-        if (!deleteTemplates(&error) && !error.localizedDescription().isEmpty())
-            QMessageBox::warning(this, tr("The templates could not be deleted."), error.localizedDescription());
-    });
+    connect(m_delete, &QToolButton::clicked, this, &QVTTransactionTemplateView::deleteChosenTemplates);
+    m_table->deleteKeyPressed = [this] { deleteChosenTemplates(); };
 
     m_list.setAccountsPackage(package);
     m_list.setViewStyle(viewStyle);
@@ -207,6 +204,33 @@ bool QVTTransactionTemplateView::deleteTemplates(mirvo::Error *error)
     const bool saved = m_list.deleteSelectedTransactionTemplates(error);
     m_table->reloadData();
     return saved;
+}
+
+void QVTTransactionTemplateView::deleteChosenTemplates()
+{
+    if (m_table->rows().selectedRows().isEmpty())
+        return;
+    mirvo::Error error;
+    if (!deleteTemplates(&error) && !error.localizedDescription().isEmpty())
+        QMessageBox::warning(this, tr("The templates could not be deleted."), error.localizedDescription());
+}
+
+bool QVTTransactionTemplateView::respondsToAction(const QString &action) const
+{
+    // Wherever the keys are in the window (the menu bar's too, opened by
+    // them): the list's rows cannot be deleted from the source list.
+    return action == QStringLiteral("delete:");
+}
+
+bool QVTTransactionTemplateView::validateAction(const QString &action, bool)
+{
+    return action == QStringLiteral("delete:") && !m_table->rows().selectedRows().isEmpty();
+}
+
+void QVTTransactionTemplateView::performAction(const QString &action, QObject *)
+{
+    if (action == QStringLiteral("delete:"))
+        deleteChosenTemplates();
 }
 
 bool QVTTransactionTemplateView::commitEditing()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTResponder.h"
 #include "QVTTransactionTemplateListController.h"
 
 #include "notifications/ObserverToken.h"
@@ -18,7 +19,8 @@ class QVTTransactionTemplateTableView;
 // transactions (1) or import rules (2): the filter, the search field and
 // the add and delete buttons over the template table. What is listed,
 // searched and stored is the list controller's; this view shows it.
-class QVTTransactionTemplateView : public QWidget
+// Edit > Delete deletes the chosen templates as its − button does.
+class QVTTransactionTemplateView : public QWidget, public QVTResponder
 {
     Q_OBJECT
 
@@ -41,6 +43,14 @@ public:
     void addTemplate();
     // Deletes the selected templates with their schedules and import rules.
     bool deleteTemplates(mirvo::Error *error);
+    // The same as the person asks for it (−, the Delete key, Edit >
+    // Delete): a failure is told in a sentence.
+    void deleteChosenTemplates();
+
+    // Edit > Delete.
+    bool respondsToAction(const QString &action) const override;
+    bool validateAction(const QString &action, bool toolbar) override;
+    void performAction(const QString &action, QObject *sender) override;
 
     // Asked before the main window switches content: unsaved edits are
     // saved, dropped or kept (false) after asking.

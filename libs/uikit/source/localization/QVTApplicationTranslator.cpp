@@ -63,6 +63,14 @@ void installForTheProcess(std::unique_ptr<QTranslator> translator)
 
 QLocale QVTApplicationTranslator::formatsLocale(const QLocale &system)
 {
+    // A session without a region (C) gets the formatters' stand-in for it,
+    // the United States' forms ("12/26/26"), not Qt's C ("26 Dec 2026");
+    // its numbers keep C's, without a thousands separator.
+    if (system.language() == QLocale::C) {
+        QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+        unitedStates.setNumberOptions(QLocale::OmitGroupSeparator);
+        return unitedStates;
+    }
     return QLocale(system.name());
 }
 

@@ -37,7 +37,9 @@ public:
     // language and country written as that language writes them. The
     // system locale itself may name German (LANGUAGE=de) while keeping the
     // formats of a session that chose none (C: "1 Dec 2026"); the register's
-    // formatters go by the name, and so do Qt's widgets then.
+    // formatters go by the name, and so do Qt's widgets then. A session
+    // without any (C) writes dates as the formatters do for it, in the
+    // United States' forms.
     static QLocale formatsLocale(const QLocale &system);
 
     // Makes formatsLocale() of the system's the one Qt's widgets show dates

@@ -20,7 +20,10 @@
 #include "primary/QVTPrimaryAccount.h"
 #include "routing/QVTQIFRegisterRouting.h"
 
+#include "QVTUserInteraction.h"
+
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -41,6 +44,18 @@ class QVTImportReviewWindow : public QMainWindow, public QVTResponderWindow
 public:
     explicit QVTImportReviewWindow(QVTResponder *responder) : m_responder(responder) {}
     QVTResponder *windowResponder() const override { return m_responder; }
+
+protected:
+    // Escape that no field or editor of the reviews takes closes the window,
+    // as it closes the application's other windows.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
+    }
 
 private:
     QVTResponder *m_responder;
@@ -317,6 +332,59 @@ bool MultiViewImportController::windowShouldClose()
     return !current || current->commitEditing();
 }
 
+qsizetype MultiViewImportController::waitingItemCount() const
+{
+    qsizetype waiting = 0;
+    for (const ImportController *controller : m_importControllers)
+        waiting += controller->review().importTransactions().size();
+    return waiting;
+}
+
+namespace {
+
+QString waitingItemsSentence(qsizetype count)
+{
+    return count == 1 ? qvtLocalizedString(QStringLiteral("One item has not been imported yet."))
+                      : qvtLocalizedString(QStringLiteral("%1 items have not been imported yet.")).arg(count);
+}
+
+} // namespace
+
+void MultiViewImportController::askBeforeWindowCloses()
+{
+    if (m_askingToClose || !m_window)
+        return;
+    m_askingToClose = true;
+    QPointer<MultiViewImportController> self(this);
+    QVTUserInteraction::current().confirmDestructive(
+        qvtLocalizedString(QStringLiteral("Close the import window?")), waitingItemsSentence(waitingItemCount()),
+        qvtLocalizedString(QStringLiteral("Close")), m_window, [self](bool close) {
+            if (!self)
+                return;
+            self->m_askingToClose = false;
+            if (!close || !self->m_window)
+                return;
+            self->m_closeConfirmed = true;
+            // Answered later: the window closes now; at once: the close
+            // event that asked goes on.
+            if (!self->m_askingInCloseEvent)
+                self->m_window->close();
+        });
+}
+
+void MultiViewImportController::askBeforeDocumentCloses(QWidget *window, std::function<void(bool mayClose)> done)
+{
+    const qsizetype waiting = waitingItemCount();
+    if (waiting == 0) {
+        done(true);
+        return;
+    }
+    QWidget *parent = m_window && m_window->isVisible() ? m_window.data() : window;
+    QVTUserInteraction::current().confirmDestructive(
+        qvtLocalizedString(QStringLiteral("Close the document without importing?")), waitingItemsSentence(waiting),
+        qvtLocalizedString(QStringLiteral("Close Without Importing")), parent, std::move(done));
+}
+
 bool MultiViewImportController::pendingLineItemsSelected() const
 {
     ImportController *current = currentImportController();
@@ -542,6 +610,16 @@ bool MultiViewImportController::eventFilter(QObject *watched, QEvent *event)
             event->ignore();
             return true;
         }
+        if (!m_closeConfirmed && waitingItemCount() > 0) {
+            m_askingInCloseEvent = true;
+            askBeforeWindowCloses();
+            m_askingInCloseEvent = false;
+            if (!m_closeConfirmed) {
+                event->ignore();
+                return true;
+            }
+        }
+        m_closeConfirmed = false;
         dropReviewsWithoutAccount();
     }
     if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))

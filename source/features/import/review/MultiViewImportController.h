@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class ImportController;
@@ -88,6 +89,12 @@ public:
     bool selectTab(int index);
     // The window's close box.
     bool windowShouldClose();
+    // The items the reviews hold that were not imported.
+    qsizetype waitingItemCount() const;
+    // Before the items waiting in the reviews go with their document (Quit,
+    // its window closed): `done` learns whether they may, at once when none
+    // waits, else once the person answered on `window`.
+    void askBeforeDocumentCloses(QWidget *window, std::function<void(bool mayClose)> done);
     // Whether the pending-item menu items apply: the selected review has
     // highlighted pending rows.
     bool pendingLineItemsSelected() const;
@@ -144,6 +151,9 @@ private:
     void tabViewDidChangeNumberOfTabViewItems();
     void dropReviewsWithoutAccount();
     void refreshEmptyPage();
+    // Closing the window by its keys or its close box, with items waiting:
+    // asked first; the window closes when the person says so.
+    void askBeforeWindowCloses();
 
     QVTAccountsPackage *m_package;
     mirvo::UserDefaults *m_defaults;
@@ -166,5 +176,8 @@ private:
     QList<OpenFile> m_openFiles;
     static QString contentsOf(const QVariantList &registers);
     int m_currentIndex = -1;
+    bool m_closeConfirmed = false;
+    bool m_askingToClose = false;
+    bool m_askingInCloseEvent = false;
     bool m_revertingTab = false;
 };

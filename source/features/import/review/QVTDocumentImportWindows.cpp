@@ -68,6 +68,16 @@ MultiViewImportController *QVTDocumentImportWindows::multiViewImportController()
         // the rest to the document; it carries the application's menus.
         m_multiView->setNextResponder(document);
         QVTMainAccountsWindowController::decorateWindow(qobject_cast<QMainWindow *>(m_multiView->window()));
+        // Its waiting items go with the document: closing it asks first.
+        QPointer<QVTDocumentImportWindows> self(this);
+        document->setCloseQuestion([self](std::function<void(bool)> done) {
+            AccountsDocument *closing = self ? self->m_importer.document() : nullptr;
+            if (!closing || !self->m_multiView) {
+                done(true);
+                return;
+            }
+            self->m_multiView->askBeforeDocumentCloses(closing->windowForSheet(), std::move(done));
+        });
         // Named after its document, as the Window menu lists it.
         m_multiView->window()->setWindowTitle(
             qvtLocalizedString(QString::fromUtf8("Import — %1")).arg(document->displayName()));

@@ -45,7 +45,15 @@ public:
     PresentedErrors() { QVTUserInteraction::setCurrent(this); }
     ~PresentedErrors() override { QVTUserInteraction::setCurrent(nullptr); }
     void presentError(const mirvo::Error &error, QWidget *) override { errors.append(error); }
+    // The question before the window closes on waiting items: answered Close.
+    void confirmDestructive(const QString &message, const QString &, const QString &, QWidget *,
+                            std::function<void(bool)> done) override
+    {
+        questions.append(message);
+        done(true);
+    }
     QList<mirvo::Error> errors;
+    QStringList questions;
 };
 
 class ImportReviewWindowTest : public reviewtest::ReviewTest
@@ -283,7 +291,9 @@ TEST_F(ImportReviewWindowTest, AnEditThatDoesNotCommitKeepsTheTabAndTheWindow)
 
     editor->discardEditing();
     EXPECT_TRUE(windowController->selectTab(0));
+    EXPECT_TRUE(presented.questions.isEmpty()) << "an edit that does not commit keeps the window before any question";
     EXPECT_TRUE(windowController->window()->close());
+    EXPECT_EQ(presented.questions, QStringList{QStringLiteral("Close the import window?")}) << "their items wait";
     EXPECT_FALSE(windowController->window()->isVisible());
     EXPECT_EQ(windowController->importControllers().size(), 2) << "closing ends no review";
 }

@@ -219,8 +219,11 @@ TEST_F(ImportWindowWithoutAccountsTest, AReviewAsksForAnAccountAndGoesWithTheWin
     EXPECT_EQ(review->accountsPopUp()->count(), 1);
     EXPECT_EQ(review->accountsPopUp()->itemText(0), QStringLiteral("Checking"));
 
-    // Closed without an account chosen: nothing was prepared, the tab goes.
+    // Closed without an account chosen: nothing was prepared, the tab goes,
+    // once the person agreed to leave its item.
+    ConfirmingInteraction interaction;
     multiView->window()->close();
+    EXPECT_EQ(interaction.questions, std::vector<QString>{QStringLiteral("Close the import window?")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(multiView->importControllers().isEmpty());
     EXPECT_EQ(multiView->tabView()->count(), 0);
