@@ -311,6 +311,83 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
     walk.shot(QStringLiteral("filled"), window);
 }
 
+// A typo in an amount cell is said in one sentence and kept for correcting;
+// Done waits until the cell reads, and then records what was corrected.
+TEST(WalkDailyUseTest, AFillAmountThatIsNoAmountIsSaidAndKeptUntilCorrected)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-fill-typo"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Typo.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject made = makeBudget(package);
+    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Typo"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName)));
+    QWidget *view = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (view = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000));
+    auto *tabs = view->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pause(100);
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")));
+    auto *sheet = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
+        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+    ASSERT_TRUE(sheet);
+    QTableWidget *rows = sheet->tableView();
+    const int groceries = rowOf(rows, QStringLiteral("Groceries"));
+    const int dining = rowOf(rows, QStringLiteral("Dining"));
+    ASSERT_GE(groceries, 0);
+    ASSERT_GE(dining, 0);
+    typeAmount(rows, groceries, QStringLiteral("0"));
+    typeAmount(rows, dining, QStringLiteral("0"));
+    const QString remaining = sheet->remainingText();
+
+    // Each typo is refused alike, whether Return or a click on Done ends it.
+    struct Typo
+    {
+        const char *typed;
+        bool doneEndsIt;
+    };
+    for (const Typo &typo : {Typo{"12x", false}, Typo{"4O.5", true}, Typo{"--", false}}) {
+        SCOPED_TRACE(typo.typed);
+        const QString typed = QString::fromLatin1(typo.typed);
+        if (typo.doneEndsIt) {
+            const QRect cell = rows->visualItemRect(rows->item(groceries, 1));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+            pause(50);
+            QWidget *editor = QApplication::focusWidget();
+            if (auto *field = qobject_cast<QLineEdit *>(editor))
+                field->selectAll();
+            QTest::keyClicks(editor, typed);
+            ASSERT_TRUE(clickButton(sheet, QStringLiteral("Done")));
+            pause(100);
+        } else {
+            typeAmount(rows, groceries, typed);
+        }
+        walk.shot(QStringLiteral("typo"), sheet);
+        ASSERT_TRUE(sheet->isVisible()) << "the sheet stays up";
+        EXPECT_EQ(rows->item(groceries, 1)->text(), typed) << "the text stays for correcting";
+        EXPECT_EQ(sheet->errorText(), QString::fromUtf8("\u201c%1\u201d is not an amount.").arg(typed));
+        EXPECT_EQ(sheet->remainingText(), remaining) << "the typo counts nothing";
+        ASSERT_TRUE(clickButton(sheet, QStringLiteral("Done")));
+        pause(100);
+        ASSERT_TRUE(sheet->isVisible()) << "Done waits while the cell is no amount";
+    }
+
+    typeAmount(rows, groceries, QStringLiteral("40.5"));
+    EXPECT_EQ(sheet->errorText(), QString()) << "the sentence goes with the typo";
+    walk.shot(QStringLiteral("corrected"), sheet);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Done")));
+    ASSERT_TRUE(waitFor([&] { return !findWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")); }));
+    QList<QStringList> moves;
+    EXPECT_TRUE(waitFor([&] { return !(moves = savedMoves(package)).isEmpty(); }, 10000)) << "the saved document holds the move";
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves.first(), (QStringList{QStringLiteral("Groceries -40.5"), QStringLiteral("Salary 40.5")}));
+}
+
 // Listing all schedules, Skip moves the rent on and leaves it listed at its
 // next date; the saved document holds that date.
 TEST(WalkDailyUseTest, ASkippedScheduleStaysListedAtItsNextDateUnderAllScheduled)
