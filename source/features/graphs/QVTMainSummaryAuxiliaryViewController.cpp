@@ -39,7 +39,8 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
     layout->setVerticalSpacing(3);
     const auto addTotal = [&](int row, const char *title, const char *name) {
         auto *label = new QLabel(qvtLocalizedString(QString::fromLatin1(title)), m_view);
-        auto *field = new QLabel(m_view);
+        // A figure of many digits is cut rather than widening the pane.
+        auto *field = new QVTMElidingLabel(m_view);
         field->setObjectName(QString::fromLatin1(name));
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(label, row, 0);
@@ -61,7 +62,7 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
     upcoming->setFont(bold);
     layout->addWidget(upcoming, 4, 0, 1, 3);
     for (int line = 0; line < 3; ++line) {
-        m_lines[std::size_t(line)] = new QLabel(m_view);
+        m_lines[std::size_t(line)] = new QVTMElidingLabel(m_view);
         m_lines[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranTextField%1").arg(line + 1));
         m_buttons[std::size_t(line)] = new QToolButton(m_view);
         m_buttons[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranButton%1").arg(line + 1));
@@ -110,10 +111,10 @@ void QVTMainSummaryAuxiliaryViewController::refreshCurrencyFormatters()
     either.unite(m_missingInLiabilities);
     const QString note = either.note();
     // Each figure is marked for the rates it lacks.
-    const auto show = [this](QLabel *field, const Decimal &amount, const QVTMissingExchangeRates &missing) {
+    const auto show = [this](QVTMElidingLabel *field, const Decimal &amount, const QVTMissingExchangeRates &missing) {
         field->setText(missing.markedFigure(
             m_baseCurrency ? m_baseCurrency->currencyFormatter().stringFromNumber(amount) : amount.toString()));
-        field->setToolTip(missing.note());
+        field->setNote(missing.note());
     };
     show(m_totalAssetsField, m_totalAssets, m_missingInAssets);
     show(m_totalLiabilitiesField, m_totalLiabilities, m_missingInLiabilities);

@@ -71,6 +71,11 @@ public:
     static constexpr double defaultTransactionTypeWidth() { return 102.0; }
     double transactionTypeWidth() const { return m_transactionTypeWidth; }
     void setTransactionTypeWidth(double width);
+    // The amount and balance columns: 95 wide unless the register asks for
+    // more room, so that its longest amount shows whole (the payee gives way).
+    static constexpr double defaultAmountWidth() { return 95.0; }
+    double amountWidth() const { return m_amountWidth; }
+    void setAmountWidth(double width);
 
     // These three move nothing, so they never mark the layout stale.
     bool showCurrencyControlls() const { return m_showCurrencyControlls; }
@@ -158,6 +163,7 @@ private:
     bool m_showSecurityIncome = false;
     bool m_showTransactionIcons = true;
     double m_transactionTypeWidth = defaultTransactionTypeWidth();
+    double m_amountWidth = defaultAmountWidth();
     double m_lineItemTableExtraHeight = 0;
     // The cache behind the const getters.
     mutable bool m_needsLayout = true;
