@@ -132,8 +132,8 @@ int rowOf(QTableWidget *table, const QString &name)
 }
 
 // A cell's amount typed as a person does: a double click, the text
-// replaced, Return.
-void typeAmount(QTableWidget *table, int row, const QString &amount)
+// replaced, Return (unless what comes next ends the edit).
+void typeAmount(QTableWidget *table, int row, const QString &amount, bool pressReturn = true)
 {
     const QRect cell = table->visualItemRect(table->item(row, 1));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -143,8 +143,31 @@ void typeAmount(QTableWidget *table, int row, const QString &amount)
     if (auto *field = qobject_cast<QLineEdit *>(editor))
         field->selectAll();
     QTest::keyClicks(editor, amount);
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (pressReturn)
+        QTest::keyClick(editor, Qt::Key_Return);
     pause(50);
+}
+
+// The budget's row clicked, its envelopes' tab chosen and its Fill
+// Envelopes button clicked: the sheet, or null. `view` gets the budget view.
+QVTBudgetCashFlowTransactionWindowController *openFillSheet(QMainWindow *window, QWidget **view = nullptr)
+{
+    QWidget *shown = nullptr;
+    if (!Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName))
+        || !waitFor([&] { return (shown = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000))
+        return nullptr;
+    if (view)
+        *view = shown;
+    // The fill is offered on the envelopes' tab.
+    auto *tabs = shown->findChild<QTabBar *>();
+    if (!tabs)
+        return nullptr;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pause(100);
+    if (!clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")))
+        return nullptr;
+    return qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
+        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
 }
 
 QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
@@ -250,17 +273,8 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName)));
     QWidget *view = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (view = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000));
-    // The fill is offered on the envelopes' tab.
-    auto *tabs = view->findChild<QTabBar *>();
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    pause(100);
-    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")));
-    auto *sheet = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
-        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+    auto *sheet = openFillSheet(window, &view);
     ASSERT_TRUE(sheet);
     QTableWidget *rows = sheet->tableView();
     const int groceries = rowOf(rows, QStringLiteral("Groceries"));
@@ -324,16 +338,7 @@ TEST(WalkDailyUseTest, AFillAmountThatIsNoAmountIsSaidAndKeptUntilCorrected)
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Typo"));
     ASSERT_TRUE(window);
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName)));
-    QWidget *view = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (view = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000));
-    auto *tabs = view->findChild<QTabBar *>();
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    pause(100);
-    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")));
-    auto *sheet = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
-        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+    auto *sheet = openFillSheet(window);
     ASSERT_TRUE(sheet);
     QTableWidget *rows = sheet->tableView();
     const int groceries = rowOf(rows, QStringLiteral("Groceries"));
@@ -353,19 +358,10 @@ TEST(WalkDailyUseTest, AFillAmountThatIsNoAmountIsSaidAndKeptUntilCorrected)
     for (const Typo &typo : {Typo{"12x", false}, Typo{"4O.5", true}, Typo{"--", false}}) {
         SCOPED_TRACE(typo.typed);
         const QString typed = QString::fromLatin1(typo.typed);
+        typeAmount(rows, groceries, typed, !typo.doneEndsIt);
         if (typo.doneEndsIt) {
-            const QRect cell = rows->visualItemRect(rows->item(groceries, 1));
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
-            pause(50);
-            QWidget *editor = QApplication::focusWidget();
-            if (auto *field = qobject_cast<QLineEdit *>(editor))
-                field->selectAll();
-            QTest::keyClicks(editor, typed);
             ASSERT_TRUE(clickButton(sheet, QStringLiteral("Done")));
             pause(100);
-        } else {
-            typeAmount(rows, groceries, typed);
         }
         walk.shot(QStringLiteral("typo"), sheet);
         ASSERT_TRUE(sheet->isVisible()) << "the sheet stays up";

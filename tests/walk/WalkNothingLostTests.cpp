@@ -283,7 +283,7 @@ TEST(WalkNothingLostTest, TwentyDigitAmountsShowWholeInTheRegisterItsPDFAndTheSo
     const QString amount = QString::fromLatin1(kLong);
     ASSERT_TRUE(road.open(QStringLiteral("Checking"), [&](const QString &package) {
         QList<QJsonObject> requests;
-        for (QJsonObject each : {longTransaction("2026-12-20", "Windfall of the century", amount, "Salary"),
+        for (QJsonObject each : {longTransaction("2026-12-20", "Windfall of the century, paid out by the lottery of the whole wide world", amount, "Salary"),
                                  longTransaction("2026-12-21", "Gave it all back", QLatin1Char('-') + amount, "Dining"),
                                  longTransaction("2026-12-22", "Gave it once more", QLatin1Char('-') + amount, "Dining")}) {
             each.insert(QStringLiteral("path"), package);
