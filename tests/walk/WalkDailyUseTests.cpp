@@ -148,6 +148,22 @@ void typeAmount(QTableWidget *table, int row, const QString &amount, bool pressR
     pause(50);
 }
 
+// The known state with the budget, as Documents/<name>.mirvo, opened: its
+// window, or null (the budget not made: said).
+QMainWindow *startWithBudget(Walk &walk, const QString &name, QString *package)
+{
+    *package = QDir(homePath()).filePath(QStringLiteral("Documents/%1.mirvo").arg(name));
+    if (!copyPackage(knownStatePackage(), *package))
+        return nullptr;
+    const QJsonObject made = makeBudget(*package);
+    if (!made.value(QStringLiteral("ok")).toBool()) {
+        ADD_FAILURE() << QJsonDocument(made).toJson().toStdString();
+        return nullptr;
+    }
+    walk.start({*package});
+    return walk.waitForDocumentWindow(name);
+}
+
 // The budget's row clicked, its envelopes' tab chosen and its Fill
 // Envelopes button clicked: the sheet, or null. `view` gets the budget view.
 QVTBudgetCashFlowTransactionWindowController *openFillSheet(QMainWindow *window, QWidget **view = nullptr)
@@ -168,6 +184,18 @@ QVTBudgetCashFlowTransactionWindowController *openFillSheet(QMainWindow *window,
         return nullptr;
     return qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
         waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+}
+
+// Each envelope's cell typed, in order; false when the sheet lacks one.
+bool typeFill(QTableWidget *rows, const QList<std::pair<QString, QString>> &amounts)
+{
+    for (const auto &[envelope, amount] : amounts) {
+        const int row = rowOf(rows, envelope);
+        if (row < 0)
+            return false;
+        typeAmount(rows, row, amount);
+    }
+    return true;
 }
 
 QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
@@ -250,14 +278,10 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
 {
     using namespace walkdaily;
     Walk walk(QStringLiteral("daily-fill"));
-    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Fill.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
-    const QJsonObject made = makeBudget(package);
-    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
-    ASSERT_TRUE(savedMoves(package).isEmpty());
-    walk.start({package});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Fill"));
+    QString package;
+    QMainWindow *window = startWithBudget(walk, QStringLiteral("Fill"), &package);
     ASSERT_TRUE(window);
+    ASSERT_TRUE(savedMoves(package).isEmpty());
 
     // A second window of the document: Checking's register.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
@@ -277,12 +301,9 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
     auto *sheet = openFillSheet(window, &view);
     ASSERT_TRUE(sheet);
     QTableWidget *rows = sheet->tableView();
+    ASSERT_TRUE(typeFill(rows, {{QStringLiteral("Groceries"), QStringLiteral("123.45")}, {QStringLiteral("Dining"), QStringLiteral("20")}}));
     const int groceries = rowOf(rows, QStringLiteral("Groceries"));
     const int dining = rowOf(rows, QStringLiteral("Dining"));
-    ASSERT_GE(groceries, 0);
-    ASSERT_GE(dining, 0);
-    typeAmount(rows, groceries, QStringLiteral("123.45"));
-    typeAmount(rows, dining, QStringLiteral("20"));
     walk.shot(QStringLiteral("fill-typed"), sheet);
     const QString remaining = sheet->remainingText();
 
@@ -331,22 +352,14 @@ TEST(WalkDailyUseTest, AFillAmountThatIsNoAmountIsSaidAndKeptUntilCorrected)
 {
     using namespace walkdaily;
     Walk walk(QStringLiteral("daily-fill-typo"));
-    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Typo.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
-    const QJsonObject made = makeBudget(package);
-    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
-    walk.start({package});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Typo"));
+    QString package;
+    QMainWindow *window = startWithBudget(walk, QStringLiteral("Typo"), &package);
     ASSERT_TRUE(window);
     auto *sheet = openFillSheet(window);
     ASSERT_TRUE(sheet);
     QTableWidget *rows = sheet->tableView();
+    ASSERT_TRUE(typeFill(rows, {{QStringLiteral("Groceries"), QStringLiteral("0")}, {QStringLiteral("Dining"), QStringLiteral("0")}}));
     const int groceries = rowOf(rows, QStringLiteral("Groceries"));
-    const int dining = rowOf(rows, QStringLiteral("Dining"));
-    ASSERT_GE(groceries, 0);
-    ASSERT_GE(dining, 0);
-    typeAmount(rows, groceries, QStringLiteral("0"));
-    typeAmount(rows, dining, QStringLiteral("0"));
     const QString remaining = sheet->remainingText();
 
     // Each typo is refused alike, whether Return or a click on Done ends it.

@@ -234,6 +234,43 @@ TEST(WalkNothingLostTest, NewTransactionInAReconcileViewWithoutAStatementMakesNo
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
     pause(300);
     EXPECT_EQ(savedTransactions(road.package).size(), before) << "no empty transaction was saved unseen";
+
+    // A new statement, unlocked: the entry opens in the view's own table,
+    // and what is typed there is saved.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/New Statement…")));
+    QWidget *sheet = waitForWindow(QStringLiteral("#newStatementSheet"), 5000);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#okButton"), 5000));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }, 5000));
+    // The new statement comes unlocked; locked, it would not show the entry.
+    auto *lock = waitForShownChild<QAbstractButton>(window, QStringLiteral("lockButton"));
+    ASSERT_TRUE(lock);
+    ASSERT_FALSE(lock->isChecked());
+    QTest::mouseClick(lock, Qt::LeftButton);
+    pause(200);
+    ASSERT_TRUE(lock->isChecked());
+    EXPECT_FALSE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/New Transaction"))) << "locked";
+    QTest::mouseClick(lock, Qt::LeftButton);
+    pause(200);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/New Transaction")))
+        << "an unlocked statement shows the new entry";
+    QLineEdit *payee = road.field("payeeField");
+    ASSERT_TRUE(payee);
+    QWidget *view = waitForShownChild<QWidget>(window, QStringLiteral("reconcileView"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isAncestorOf(payee)) << "the entry opens in the reconcile view";
+    typeOver(payee, QStringLiteral("Bank fee"));
+    QLineEdit *debit = road.field("debitField");
+    ASSERT_TRUE(debit);
+    typeOverAndReturn(debit, QStringLiteral("4.50"));
+    pause(200);
+    road.walk.shot(QStringLiteral("entered"), window);
+    QJsonArray saved;
+    EXPECT_TRUE(waitFor([&] { return (saved = savedTransactions(road.package)).size() == before + 1; }, 8000));
+    const bool feeSaved = std::any_of(saved.cbegin(), saved.cend(), [](const QJsonValue &each) {
+        return each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Bank fee");
+    });
+    EXPECT_TRUE(feeSaved) << "the entry typed in the reconcile view is saved";
 }
 
 namespace walklost {
