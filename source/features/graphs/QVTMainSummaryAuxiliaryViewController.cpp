@@ -39,8 +39,10 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
     layout->setVerticalSpacing(3);
     const auto addTotal = [&](int row, const char *title, const char *name) {
         auto *label = new QLabel(qvtLocalizedString(QString::fromLatin1(title)), m_view);
-        // A figure of many digits is cut rather than widening the pane.
+        // A figure of many digits is cut rather than widening the pane;
+        // one of a household's size (ten digits, sign and symbol) shows whole.
         auto *field = new QVTMElidingLabel(m_view);
+        field->setWholeUpTo(13);
         field->setObjectName(QString::fromLatin1(name));
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(label, row, 0);
@@ -62,7 +64,7 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
     upcoming->setFont(bold);
     layout->addWidget(upcoming, 4, 0, 1, 3);
     for (int line = 0; line < 3; ++line) {
-        m_lines[std::size_t(line)] = new QVTMElidingLabel(m_view);
+        m_lines[std::size_t(line)] = new QLabel(m_view);
         m_lines[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranTextField%1").arg(line + 1));
         m_buttons[std::size_t(line)] = new QToolButton(m_view);
         m_buttons[std::size_t(line)]->setObjectName(QStringLiteral("scheduledTranButton%1").arg(line + 1));

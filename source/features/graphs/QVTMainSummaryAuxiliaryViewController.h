@@ -86,7 +86,7 @@ private:
     QVTMElidingLabel *m_totalLiabilitiesField = nullptr;
     QVTMElidingLabel *m_sumTotalField = nullptr;
     QLabel *m_missingRatesNote = nullptr;
-    std::array<QVTMElidingLabel *, 3> m_lines{};
+    std::array<QLabel *, 3> m_lines{};
     std::array<QToolButton *, 3> m_buttons{};
     std::shared_ptr<QVTAccountsPackage> m_accountsPackage;
     QVTCurrency *m_baseCurrency = nullptr;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 QVTMElidingLabel::QVTMElidingLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -26,12 +28,19 @@ QString QVTMElidingLabel::shownText() const
     return fontMetrics().elidedText(text(), Qt::ElideRight, textRoom().width());
 }
 
+void QVTMElidingLabel::setWholeUpTo(int digits)
+{
+    m_wholeUpTo = std::max(0, digits);
+    updateGeometry();
+}
+
 QSize QVTMElidingLabel::minimumSizeHint() const
 {
     const QSize whole = QLabel::minimumSizeHint();
     const QMargins frame = contentsMargins();
-    const int ellipsis = fontMetrics().horizontalAdvance(QString(QChar(0x2026)));
-    return QSize(std::min(whole.width(), ellipsis + 2 * margin() + frame.left() + frame.right()), whole.height());
+    const int room = std::max(fontMetrics().horizontalAdvance(QString(QChar(0x2026))),
+                              fontMetrics().horizontalAdvance(QString(m_wholeUpTo, QLatin1Char('0'))));
+    return QSize(std::min(whole.width(), room + 2 * margin() + frame.left() + frame.right()), whole.height());
 }
 
 void QVTMElidingLabel::paintEvent(QPaintEvent *event)

@@ -17,6 +17,8 @@ constexpr double kGap = 2;
 // Balance, credit and debit columns: 95 wide, 2 apart.
 constexpr double kAmountWidth = QVTTransactionEditorLayoutHelper::defaultAmountWidth();
 constexpr double kAmountPitch = kAmountWidth + kGap;
+// What the payee and the fields beside it keep of a widened amount column.
+constexpr double kMinimumMiddleWidth = 150;
 
 // A value someone edited in the defaults file is brought into range as the
 // setter would have.
@@ -161,7 +163,10 @@ void QVTTransactionEditorLayoutHelper::layout() const
     f.date = QRectF(f.image.right() + kGap, row1, 80, kTextHeight);
     f.transactionType = QRectF(f.date.right() + kGap, row1, m_transactionTypeWidth, kTextHeight);
 
-    const double A = m_amountWidth;
+    // Wider amounts take their room from the payee, never its last 150
+    // points: beyond that they are cut, as the payee is.
+    const double spare = (W - f.transactionType.right() - kMinimumMiddleWidth) / 3 - kGap;
+    const double A = std::max(kAmountWidth, std::min(m_amountWidth, std::floor(spare)));
     const double pitch = A + kGap;
     f.balance = QRectF(W - pitch, row1, A, kTextHeight);
     f.currency = QRectF(f.balance.x() + 7, row2, 80, kTextHeight);

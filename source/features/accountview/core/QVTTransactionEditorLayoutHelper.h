@@ -72,7 +72,8 @@ public:
     double transactionTypeWidth() const { return m_transactionTypeWidth; }
     void setTransactionTypeWidth(double width);
     // The amount and balance columns: 95 wide unless the register asks for
-    // more room, so that its longest amount shows whole (the payee gives way).
+    // more room, so that its longest amount shows whole. The payee gives
+    // way, down to 150 points between the type and the amounts.
     static constexpr double defaultAmountWidth() { return 95.0; }
     double amountWidth() const { return m_amountWidth; }
     void setAmountWidth(double width);
