@@ -19,6 +19,7 @@ target_sources(mirvo_uikit PRIVATE
   source/cells/QVTMTextFieldCell.h source/cells/QVTMTextFieldCell.cpp
   source/controls/QVTMComboBox.h source/controls/QVTMComboBox.cpp
   source/controls/QVTMElidingComboBox.h source/controls/QVTMElidingComboBox.cpp
+  source/controls/QVTMElidingLabel.h source/controls/QVTMElidingLabel.cpp
 )
 # The pictures (drawn by resources/make_kit_images.py).
 set(MIRVO_KITB_IMAGES

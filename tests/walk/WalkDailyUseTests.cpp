@@ -132,8 +132,8 @@ int rowOf(QTableWidget *table, const QString &name)
 }
 
 // A cell's amount typed as a person does: a double click, the text
-// replaced, Return.
-void typeAmount(QTableWidget *table, int row, const QString &amount)
+// replaced, Return (unless what comes next ends the edit).
+void typeAmount(QTableWidget *table, int row, const QString &amount, bool pressReturn = true)
 {
     const QRect cell = table->visualItemRect(table->item(row, 1));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -143,8 +143,59 @@ void typeAmount(QTableWidget *table, int row, const QString &amount)
     if (auto *field = qobject_cast<QLineEdit *>(editor))
         field->selectAll();
     QTest::keyClicks(editor, amount);
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (pressReturn)
+        QTest::keyClick(editor, Qt::Key_Return);
     pause(50);
+}
+
+// The known state with the budget, as Documents/<name>.mirvo, opened: its
+// window, or null (the budget not made: said).
+QMainWindow *startWithBudget(Walk &walk, const QString &name, QString *package)
+{
+    *package = QDir(homePath()).filePath(QStringLiteral("Documents/%1.mirvo").arg(name));
+    if (!copyPackage(knownStatePackage(), *package))
+        return nullptr;
+    const QJsonObject made = makeBudget(*package);
+    if (!made.value(QStringLiteral("ok")).toBool()) {
+        ADD_FAILURE() << QJsonDocument(made).toJson().toStdString();
+        return nullptr;
+    }
+    walk.start({*package});
+    return walk.waitForDocumentWindow(name);
+}
+
+// The budget's row clicked, its envelopes' tab chosen and its Fill
+// Envelopes button clicked: the sheet, or null. `view` gets the budget view.
+QVTBudgetCashFlowTransactionWindowController *openFillSheet(QMainWindow *window, QWidget **view = nullptr)
+{
+    QWidget *shown = nullptr;
+    if (!Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName))
+        || !waitFor([&] { return (shown = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000))
+        return nullptr;
+    if (view)
+        *view = shown;
+    // The fill is offered on the envelopes' tab.
+    auto *tabs = shown->findChild<QTabBar *>();
+    if (!tabs)
+        return nullptr;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    pause(100);
+    if (!clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")))
+        return nullptr;
+    return qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
+        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+}
+
+// Each envelope's cell typed, in order; false when the sheet lacks one.
+bool typeFill(QTableWidget *rows, const QList<std::pair<QString, QString>> &amounts)
+{
+    for (const auto &[envelope, amount] : amounts) {
+        const int row = rowOf(rows, envelope);
+        if (row < 0)
+            return false;
+        typeAmount(rows, row, amount);
+    }
+    return true;
 }
 
 QWidget *confirmationRowsTable(QWidget *sheet, QTableView **rows)
@@ -227,14 +278,10 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
 {
     using namespace walkdaily;
     Walk walk(QStringLiteral("daily-fill"));
-    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Fill.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
-    const QJsonObject made = makeBudget(package);
-    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
-    ASSERT_TRUE(savedMoves(package).isEmpty());
-    walk.start({package});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Fill"));
+    QString package;
+    QMainWindow *window = startWithBudget(walk, QStringLiteral("Fill"), &package);
     ASSERT_TRUE(window);
+    ASSERT_TRUE(savedMoves(package).isEmpty());
 
     // A second window of the document: Checking's register.
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
@@ -250,25 +297,13 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_TRUE(Walk::clickSourceListRow(window, QString::fromLatin1(kBudgetName)));
     QWidget *view = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (view = shownChild(window, QStringLiteral("QVTBudgetView"))) != nullptr; }, 60000));
-    // The fill is offered on the envelopes' tab.
-    auto *tabs = view->findChild<QTabBar *>();
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    pause(100);
-    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#fillEnvelopesButton")));
-    auto *sheet = qobject_cast<QVTBudgetCashFlowTransactionWindowController *>(
-        waitForWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")));
+    auto *sheet = openFillSheet(window, &view);
     ASSERT_TRUE(sheet);
     QTableWidget *rows = sheet->tableView();
+    ASSERT_TRUE(typeFill(rows, {{QStringLiteral("Groceries"), QStringLiteral("123.45")}, {QStringLiteral("Dining"), QStringLiteral("20")}}));
     const int groceries = rowOf(rows, QStringLiteral("Groceries"));
     const int dining = rowOf(rows, QStringLiteral("Dining"));
-    ASSERT_GE(groceries, 0);
-    ASSERT_GE(dining, 0);
-    typeAmount(rows, groceries, QStringLiteral("123.45"));
-    typeAmount(rows, dining, QStringLiteral("20"));
     walk.shot(QStringLiteral("fill-typed"), sheet);
     const QString remaining = sheet->remainingText();
 
@@ -309,6 +344,57 @@ TEST(WalkDailyUseTest, TheFillTypedIsRecordedWhileAnotherWindowSaves)
     EXPECT_EQ(moves.first(), (QStringList{QStringLiteral("Dining -20"), QStringLiteral("Groceries -123.45"),
                                           QStringLiteral("Salary 143.45")}));
     walk.shot(QStringLiteral("filled"), window);
+}
+
+// A typo in an amount cell is said in one sentence and kept for correcting;
+// Done waits until the cell reads, and then records what was corrected.
+TEST(WalkDailyUseTest, AFillAmountThatIsNoAmountIsSaidAndKeptUntilCorrected)
+{
+    using namespace walkdaily;
+    Walk walk(QStringLiteral("daily-fill-typo"));
+    QString package;
+    QMainWindow *window = startWithBudget(walk, QStringLiteral("Typo"), &package);
+    ASSERT_TRUE(window);
+    auto *sheet = openFillSheet(window);
+    ASSERT_TRUE(sheet);
+    QTableWidget *rows = sheet->tableView();
+    ASSERT_TRUE(typeFill(rows, {{QStringLiteral("Groceries"), QStringLiteral("0")}, {QStringLiteral("Dining"), QStringLiteral("0")}}));
+    const int groceries = rowOf(rows, QStringLiteral("Groceries"));
+    const QString remaining = sheet->remainingText();
+
+    // Each typo is refused alike, whether Return or a click on Done ends it.
+    struct Typo
+    {
+        const char *typed;
+        bool doneEndsIt;
+    };
+    for (const Typo &typo : {Typo{"12x", false}, Typo{"4O.5", true}, Typo{"--", false}}) {
+        SCOPED_TRACE(typo.typed);
+        const QString typed = QString::fromLatin1(typo.typed);
+        typeAmount(rows, groceries, typed, !typo.doneEndsIt);
+        if (typo.doneEndsIt) {
+            ASSERT_TRUE(clickButton(sheet, QStringLiteral("Done")));
+            pause(100);
+        }
+        walk.shot(QStringLiteral("typo"), sheet);
+        ASSERT_TRUE(sheet->isVisible()) << "the sheet stays up";
+        EXPECT_EQ(rows->item(groceries, 1)->text(), typed) << "the text stays for correcting";
+        EXPECT_EQ(sheet->errorText(), QString::fromUtf8("\u201c%1\u201d is not an amount.").arg(typed));
+        EXPECT_EQ(sheet->remainingText(), remaining) << "the typo counts nothing";
+        ASSERT_TRUE(clickButton(sheet, QStringLiteral("Done")));
+        pause(100);
+        ASSERT_TRUE(sheet->isVisible()) << "Done waits while the cell is no amount";
+    }
+
+    typeAmount(rows, groceries, QStringLiteral("40.5"));
+    EXPECT_EQ(sheet->errorText(), QString()) << "the sentence goes with the typo";
+    walk.shot(QStringLiteral("corrected"), sheet);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("Done")));
+    ASSERT_TRUE(waitFor([&] { return !findWindow(QStringLiteral("#QVTBudgetCashFlowTransactionWindow")); }));
+    QList<QStringList> moves;
+    EXPECT_TRUE(waitFor([&] { return !(moves = savedMoves(package)).isEmpty(); }, 10000)) << "the saved document holds the move";
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves.first(), (QStringList{QStringLiteral("Groceries -40.5"), QStringLiteral("Salary 40.5")}));
 }
 
 // Listing all schedules, Skip moves the rent on and leaves it listed at its

@@ -56,6 +56,9 @@ public:
     virtual QList<QVTLineItem *> operationalLineItems() const { return {}; }
     // The base edits nothing and answers false.
     virtual bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction);
+    // Whether a transaction created for entry now would show here, so that
+    // it opens where it is seen; New Transaction is disabled where not.
+    virtual bool canShowNewTransaction() const { return true; }
     // A transaction created for entry, open and still untouched, is shown
     // and takes the focus again; false when there is none (the base's answer).
     virtual bool focusUntouchedNewTransaction() { return false; }

@@ -201,7 +201,7 @@ bool QVTAccountCommands::validateAction(const QString &action, bool toolbar)
         return account && account->accountRole() == 1 && !clipboardTransactionData().isEmpty();
     }
     if (action == kMakeNewTransactionAction)
-        return m_accountView.primaryAccount() != nullptr;
+        return m_accountView.primaryAccount() != nullptr && m_accountView.aspectShowsNewTransaction();
     if (action == kMakeNewStatementAction) {
         const QVTPrimaryAccount *account = m_accountView.primaryAccount();
         return account && account->accountRole() == 1;

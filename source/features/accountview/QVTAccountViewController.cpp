@@ -321,6 +321,11 @@ void QVTAccountViewController::setSearchString(const QString &text)
 
 // --- editing -------------------------------------------------------------------
 
+bool QVTAccountViewController::aspectShowsNewTransaction() const
+{
+    return !m_currentViewController || m_currentViewController->canShowNewTransaction();
+}
+
 void QVTAccountViewController::makeNewTransaction()
 {
     // A new row still empty is where the next entry goes.
@@ -328,8 +333,9 @@ void QVTAccountViewController::makeNewTransaction()
         return;
     if (m_currentViewController && !m_currentViewController->commitEditing())
         return;
-    // Smart and group accounts hold no transactions of their own.
-    if (!m_account || m_account->accountRole() != 1) {
+    // Smart and group accounts hold no transactions of their own, and an
+    // aspect that would not show the new entry gets none made unseen.
+    if (!m_account || m_account->accountRole() != 1 || !aspectShowsNewTransaction()) {
         QVTUserInteraction::current().beep();
         return;
     }

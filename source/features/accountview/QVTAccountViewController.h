@@ -72,9 +72,13 @@ public:
     void updateVisisbleLineItmes();
     // A new transaction in the account, dated like the last committed edit
     // of this document (else now), opened for editing. Beeps in smart and
-    // group accounts; nothing when the aspect will not commit. While a new
-    // transaction is open and untouched, that one takes the focus instead.
+    // group accounts and in an aspect that would not show it; nothing when
+    // the aspect will not commit. While a new transaction is open and
+    // untouched, that one takes the focus instead.
     void makeNewTransaction();
+    // Whether the aspect shown would show a new entry (the reconcile view
+    // offers one only for an unlocked statement).
+    bool aspectShowsNewTransaction() const;
     // Opens the line item for editing in the aspect.
     bool selectLineItem(QVTLineItem *lineItem) override;
 

@@ -74,6 +74,8 @@ public:
     bool selectLineItems(const QList<QVTLineItem *> &lineItems) override;
     QList<QVTLineItem *> selectedLineItems() const override;
     bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction) override;
+    // Only an unlocked statement offers a transaction without a statement.
+    bool canShowNewTransaction() const override { return m_selectedStatement && !m_locked; }
     bool focusUntouchedNewTransaction() override;
     bool commitEditing() override;
     void discardEditing() override;

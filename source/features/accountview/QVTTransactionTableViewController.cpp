@@ -39,6 +39,7 @@
 #include "store/UndoManager.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -287,6 +288,7 @@ void QVTTransactionTableViewController::rearrange()
 {
     if (!m_model || !m_tableView)
         return;
+    fitAmountColumns();
     // The rows that stay keep their selection, as an array controller does;
     // rows a search hid while chosen are chosen again when it lets them back.
     const QList<QVTLineItem *> selected = m_selectedLineItems;
@@ -819,6 +821,50 @@ void QVTTransactionTableViewController::fitTransactionTypeColumn()
     m_editor->view()->helper().setTransactionTypeWidth(width);
     if (m_rowCell)
         m_rowCell->layoutHelper().setTransactionTypeWidth(width);
+}
+
+void QVTTransactionTableViewController::fitAmountColumns()
+{
+    // The largest amount and balance shown are found by value and measured
+    // once each, so that a long register costs one pass of comparisons.
+    const QVTLineItem *largestAmount = nullptr;
+    const QVTLineItem *largestBalance = nullptr;
+    mirvo::Decimal amount;
+    mirvo::Decimal balance;
+    std::optional<mirvo::Decimal> shownBalance;
+    for (const QVTLineItem *lineItem : visibleLineItems()) {
+        if (const mirvo::Decimal each = lineItem->accountAmount().abs(); !largestAmount || each > amount) {
+            amount = each;
+            largestAmount = lineItem;
+        }
+        if (!m_showRunningBalance)
+            continue;
+        const std::optional<mirvo::Decimal> each = m_rowCell && m_rowCell->runningBalanceProvider
+            ? m_rowCell->runningBalanceProvider(*lineItem)
+            : lineItem->runningBalance();
+        if (each && !each->isNaN() && (!largestBalance || each->abs() > balance)) {
+            balance = each->abs();
+            shownBalance = each;
+            largestBalance = lineItem;
+        }
+    }
+    // Rows draw amounts in bold, inside the text field's insets.
+    const QFontMetricsF rowText(QVTTransactionTableViewCell::fontForRowText(QVTRegisterRowText::Bold));
+    const auto needed = [&rowText](const QVTLineItem *lineItem, const mirvo::Decimal &value) {
+        const QVTCurrency *currency = lineItem ? lineItem->accountCurrency() : nullptr;
+        return currency ? std::ceil(rowText.horizontalAdvance(currency->currencyFormatter().stringFromNumber(value))) + 5 : 0.0;
+    };
+    const double width = std::max({QVTTransactionEditorLayoutHelper::defaultAmountWidth(), needed(largestAmount, amount),
+                                   shownBalance ? needed(largestBalance, *shownBalance) : 0.0});
+    QVTTransactionEditorLayoutHelper &helper = m_editor->view()->helper();
+    if (helper.amountWidth() == width)
+        return;
+    helper.setAmountWidth(width);
+    if (m_rowCell)
+        m_rowCell->layoutHelper().setAmountWidth(width);
+    m_editor->view()->relayout();
+    updateTableHeader();
+    m_tableView->viewport()->update();
 }
 
 void QVTTransactionTableViewController::preferencesChanged()

@@ -128,6 +128,8 @@ public:
     // Widens the type column of rows, header and editor alike until the
     // longest type name of the shown language fits in each.
     void fitTransactionTypeColumn();
+    // Widens the amount and balance columns to the longest shown.
+    void fitAmountColumns();
 
     // The editor's questions.
     void transactionEditorControllerNeedsViewHeightChange(QVTTransactionEditorController *editor, QWidget *view,

@@ -1,5 +1,7 @@
 #include "QVTBudgetCashFlowTransactionWindowController.h"
 
+#include "QVTBudgetAmountText.h"
+
 #include "budgets/QVTBudgetController.h"
 #include "budgets/QVTBudgetItemController.h"
 #include "budgets/QVTBudgetText.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using mirvo::Decimal;
 
@@ -60,13 +64,17 @@ QVTBudgetCashFlowTransactionWindowController::QVTBudgetCashFlowTransactionWindow
     connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (m_loading || column != 1)
             return;
-        const QString text = m_table->item(row, column)->text().trimmed();
         std::optional<Decimal> amount;
-        if (const QVTCurrency *currency = m_fill.budgetController().currency())
-            currency->currencyFormatter().getObjectValue(&amount, text, nullptr, nullptr);
-        if (!amount)
-            amount = Decimal::fromStringExactly(text);
+        if (!qvtBudgetAmountFromText(m_table->item(row, column)->text(), m_fill.budgetController().currency(), &amount)) {
+            // The text stays for the person to correct; the row keeps its
+            // amount, and Done waits until it reads.
+            m_unreadRows.insert(row);
+            showUnreadAmount();
+            return;
+        }
+        m_unreadRows.remove(row);
         m_fill.setAmount(row, amount);
+        showUnreadAmount();
         refreshTotals();
     });
     reloadRows();
@@ -82,6 +90,7 @@ QString QVTBudgetCashFlowTransactionWindowController::money(const Decimal &amoun
 void QVTBudgetCashFlowTransactionWindowController::reloadRows()
 {
     m_loading = true;
+    m_unreadRows.clear();
     const QList<QVTBudgetCashFlowFill::Row> &rows = m_fill.tempBudgetItems();
     m_table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
@@ -126,8 +135,28 @@ QString QVTBudgetCashFlowTransactionWindowController::errorText() const
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
+bool QVTBudgetCashFlowTransactionWindowController::showUnreadAmount()
+{
+    if (m_unreadRows.isEmpty()) {
+        m_error->hide();
+        return false;
+    }
+    const int row = *std::min_element(m_unreadRows.cbegin(), m_unreadRows.cend());
+    m_error->setText(QVTBudgetText::format(QVTBudgetText::localized("“%@” is not an amount."),
+                                           {m_table->item(row, 1)->text().trimmed()}));
+    m_error->show();
+    return true;
+}
+
 void QVTBudgetCashFlowTransactionWindowController::done()
 {
+    // A cell still being typed in ends its edit first.
+    if (QWidget *typing = focusWidget(); typing && m_table->isAncestorOf(typing))
+        m_table->setFocus(Qt::OtherFocusReason);
+    if (showUnreadAmount()) {
+        m_table->setCurrentCell(*std::min_element(m_unreadRows.cbegin(), m_unreadRows.cend()), 1);
+        return;
+    }
     QVTBudgetCashFlowTransaction *move = nullptr;
     mirvo::Error refused;
     if (!m_fill.done(m_fill.budgetController().dateForNewCashFlow(), &move, &refused)) {

@@ -3,6 +3,7 @@
 #include "QVTBudgetCashFlowFill.h"
 
 #include <QDialog>
+#include <QSet>
 
 class QLabel;
 class QTableWidget;
@@ -10,7 +11,7 @@ class QTableWidget;
 
 // The fill sheet: per expense envelope the cash to put in, editable, the
 // unallocated and remaining cash, and Done, refused with a message while
-// more is asked than there is.
+// more is asked than there is or a cell holds text that is no amount.
 class QVTBudgetCashFlowTransactionWindowController : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ Q_SIGNALS:
 private:
     void reloadRows();
     void refreshTotals();
+    // Says which typed text is no amount, the first row's; false when all read.
+    bool showUnreadAmount();
     QString money(const mirvo::Decimal &amount) const;
 
     QVTBudgetCashFlowFill m_fill;
@@ -48,4 +51,6 @@ private:
     QLabel *m_error = nullptr;
     QVTBudgetCashFlowTransaction *m_transaction = nullptr;
     bool m_loading = false;
+    // Rows whose cell holds text that is no amount.
+    QSet<int> m_unreadRows;
 };

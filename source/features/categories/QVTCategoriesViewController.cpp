@@ -17,6 +17,8 @@
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTCategory.h"
 #include "primary/QVTUndoStepName.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include "tables/QVTColumnRoom.h"
 
@@ -643,17 +645,32 @@ bool QVTCategoriesViewController::saveCategory(mirvo::Error *error)
     if (!category || !m_scratchPadCategory || !package)
         return true; // nothing was edited
     const QVTCategorySubtreeValues before(*category);
+    mirvo::ManagedObjectContext *context = package->managedObjectContext();
+    // The change is a step of its own, so that a refused save takes it back
+    // whole and leaves nothing for Undo.
+    mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
     QVTCategoryEditing::applyChanges(*category, *m_scratchPadCategory);
-    qvtNameUndoStep(package->managedObjectContext(), "Category Change");
+    qvtNameUndoStep(context, "Category Change");
     if (!package->save(error)) {
         // The refused values must not stay behind to fail the next save.
-        before.restore();
+        if (undo)
+            undo->revertOpenGroup();
+        {
+            const mirvo::UndoRegistrationPause quiet(undo);
+            before.restore();
+            if (context)
+                context->processPendingChanges();
+        }
         QVTCategoryEditing::resetScratchPadCategory(*m_scratchPadCategory, *category);
         m_selectedCategoryImage = category->image();
         m_imageChanged = false;
         loadDetailPane();
         return false;
     }
+    if (undo)
+        undo->endUndoGrouping();
     bool saved = true;
     if (m_imageChanged) {
         // The image file is written at once, so only after the values passed.

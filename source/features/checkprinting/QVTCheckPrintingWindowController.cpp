@@ -15,7 +15,10 @@
 #include "QVTUserInteraction.h"
 
 #include "base/QVTFLogging.h"
+#include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "store/ManagedObjectContext.h"
+#include "store/UndoManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -331,8 +334,9 @@ void QVTCheckPrintingWindowController::printDocument()
 
 void QVTCheckPrintingWindowController::save()
 {
-    if (didFinishEditing)
-        didFinishEditing(this);
+    // A layout that could not be stored keeps the window and its edits.
+    if (didFinishEditing && !didFinishEditing(this))
+        return;
     hide();
 }
 
@@ -349,11 +353,30 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
     controller->setSelectedAccount(account);
     QPointer<AccountsDocument> owner(document);
     controller->didFinishEditing = [owner](QVTCheckPrintingWindowController *finished) {
+        QVTPrimaryAccount *edited = finished->selectedAccount();
+        if (!owner || !edited)
+            return true;
+        // Saved at once: the window goes only once the document holds the
+        // layout. A layout that cannot be written is taken back out of the
+        // document (the window keeps it), so that no later save meets it again.
         mirvo::Error error;
-        if (owner && finished->selectedAccount()
-            && !QVTCheckLayoutStore::storeLayout(finished->selectedAccount(), finished->setup().checkLayoutInfo(), &error))
+        QVTAccountsPackage *package = edited->accountsPackage();
+        mirvo::ManagedObjectContext *context = edited->managedObjectContext();
+        mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
+        if (undo)
+            undo->beginUndoGrouping();
+        const bool stored = QVTCheckLayoutStore::storeLayout(edited, finished->setup().checkLayoutInfo(), &error)
+            && (!package || package->save(&error));
+        if (undo && stored)
+            undo->endUndoGrouping();
+        else if (undo)
+            undo->revertOpenGroup();
+        if (!stored) {
             QVTUserInteraction::current().presentError(error, finished);
+            return false;
+        }
         finished->setSelectedAccount(nullptr);
+        return true;
     };
     controller->setWindowTitle(QVTCheckLayoutStore::windowTitle(account));
     // The editor's checks show the user's own name and address as they will print.

@@ -38,8 +38,9 @@ public:
 
     QVTPrimaryAccount *selectedAccount() const { return m_selectedAccount; }
     void setSelectedAccount(QVTPrimaryAccount *account) { m_selectedAccount = account; }
-    // Told when the user saves the layout.
-    std::function<void(QVTCheckPrintingWindowController *)> didFinishEditing;
+    // Told when the user saves the layout; false when it could not be
+    // stored, and the window stays with its edits.
+    std::function<bool(QVTCheckPrintingWindowController *)> didFinishEditing;
 
     void setCheckStyle(int style);
     void addFieldOfType(int type);

@@ -39,7 +39,10 @@ QWidget *QVTMainSummaryAuxiliaryViewController::view()
     layout->setVerticalSpacing(3);
     const auto addTotal = [&](int row, const char *title, const char *name) {
         auto *label = new QLabel(qvtLocalizedString(QString::fromLatin1(title)), m_view);
-        auto *field = new QLabel(m_view);
+        // A figure of many digits is cut rather than widening the pane;
+        // one of a household's size (ten digits, sign and symbol) shows whole.
+        auto *field = new QVTMElidingLabel(m_view);
+        field->setWholeUpTo(13);
         field->setObjectName(QString::fromLatin1(name));
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(label, row, 0);
@@ -110,10 +113,10 @@ void QVTMainSummaryAuxiliaryViewController::refreshCurrencyFormatters()
     either.unite(m_missingInLiabilities);
     const QString note = either.note();
     // Each figure is marked for the rates it lacks.
-    const auto show = [this](QLabel *field, const Decimal &amount, const QVTMissingExchangeRates &missing) {
+    const auto show = [this](QVTMElidingLabel *field, const Decimal &amount, const QVTMissingExchangeRates &missing) {
         field->setText(missing.markedFigure(
             m_baseCurrency ? m_baseCurrency->currencyFormatter().stringFromNumber(amount) : amount.toString()));
-        field->setToolTip(missing.note());
+        field->setNote(missing.note());
     };
     show(m_totalAssetsField, m_totalAssets, m_missingInAssets);
     show(m_totalLiabilitiesField, m_totalLiabilities, m_missingInLiabilities);

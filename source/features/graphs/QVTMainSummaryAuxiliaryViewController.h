@@ -3,6 +3,8 @@
 #include "QVTMainAuxiliaryViewControllerProtocol.h"
 #include "QVTPaneCalculationRuns.h"
 
+#include "controls/QVTMElidingLabel.h"
+
 #include "decimal/Decimal.h"
 #include "primary/QVTMissingExchangeRates.h"
 #include "notifications/ObserverToken.h"
@@ -80,9 +82,9 @@ private:
     void summaryCalculationOperationDidFinish(const std::shared_ptr<QVTSummaryCalculationOperation> &operation);
 
     QPointer<QWidget> m_view;
-    QLabel *m_totalAssetsField = nullptr;
-    QLabel *m_totalLiabilitiesField = nullptr;
-    QLabel *m_sumTotalField = nullptr;
+    QVTMElidingLabel *m_totalAssetsField = nullptr;
+    QVTMElidingLabel *m_totalLiabilitiesField = nullptr;
+    QVTMElidingLabel *m_sumTotalField = nullptr;
     QLabel *m_missingRatesNote = nullptr;
     std::array<QLabel *, 3> m_lines{};
     std::array<QToolButton *, 3> m_buttons{};

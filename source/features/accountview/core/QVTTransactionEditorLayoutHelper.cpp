@@ -15,8 +15,10 @@ constexpr double kTextHeight = 19;
 constexpr double kButtonHeight = 17;
 constexpr double kGap = 2;
 // Balance, credit and debit columns: 95 wide, 2 apart.
-constexpr double kAmountWidth = 95;
+constexpr double kAmountWidth = QVTTransactionEditorLayoutHelper::defaultAmountWidth();
 constexpr double kAmountPitch = kAmountWidth + kGap;
+// What the payee and the fields beside it keep of a widened amount column.
+constexpr double kMinimumMiddleWidth = 150;
 
 // A value someone edited in the defaults file is brought into range as the
 // setter would have.
@@ -117,6 +119,14 @@ void QVTTransactionEditorLayoutHelper::setTransactionTypeWidth(double width)
     invalidate();
 }
 
+void QVTTransactionEditorLayoutHelper::setAmountWidth(double width)
+{
+    if (std::isnan(width) || width == m_amountWidth)
+        return;
+    m_amountWidth = width;
+    invalidate();
+}
+
 void QVTTransactionEditorLayoutHelper::setLineItemTableExtraHeight(double height)
 {
     if (std::isnan(height))
@@ -153,12 +163,17 @@ void QVTTransactionEditorLayoutHelper::layout() const
     f.date = QRectF(f.image.right() + kGap, row1, 80, kTextHeight);
     f.transactionType = QRectF(f.date.right() + kGap, row1, m_transactionTypeWidth, kTextHeight);
 
-    f.balance = QRectF(W - kAmountPitch, row1, kAmountWidth, kTextHeight);
+    // Wider amounts take their room from the payee, never its last 150
+    // points: beyond that they are cut, as the payee is.
+    const double spare = (W - f.transactionType.right() - kMinimumMiddleWidth) / 3 - kGap;
+    const double A = std::max(kAmountWidth, std::min(m_amountWidth, std::floor(spare)));
+    const double pitch = A + kGap;
+    f.balance = QRectF(W - pitch, row1, A, kTextHeight);
     f.currency = QRectF(f.balance.x() + 7, row2, 80, kTextHeight);
-    f.credit = QRectF(f.balance.x() - kAmountPitch, row1, kAmountWidth, kTextHeight);
-    f.sharesInOrAmount = QRectF(f.credit.x(), row2, kAmountWidth, kTextHeight);
-    f.debit = QRectF(f.credit.x() - kAmountPitch, row1, kAmountWidth, kTextHeight);
-    f.sharesOutOrRate = QRectF(f.debit.x(), row2, kAmountWidth, kTextHeight);
+    f.credit = QRectF(f.balance.x() - pitch, row1, A, kTextHeight);
+    f.sharesInOrAmount = QRectF(f.credit.x(), row2, A, kTextHeight);
+    f.debit = QRectF(f.credit.x() - pitch, row1, A, kTextHeight);
+    f.sharesOutOrRate = QRectF(f.debit.x(), row2, A, kTextHeight);
 
     // The middle group shares the span between the type and debit columns
     // and always ends 2 points left of the debit column.

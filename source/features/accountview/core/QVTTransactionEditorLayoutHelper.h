@@ -71,6 +71,12 @@ public:
     static constexpr double defaultTransactionTypeWidth() { return 102.0; }
     double transactionTypeWidth() const { return m_transactionTypeWidth; }
     void setTransactionTypeWidth(double width);
+    // The amount and balance columns: 95 wide unless the register asks for
+    // more room, so that its longest amount shows whole. The payee gives
+    // way, down to 150 points between the type and the amounts.
+    static constexpr double defaultAmountWidth() { return 95.0; }
+    double amountWidth() const { return m_amountWidth; }
+    void setAmountWidth(double width);
 
     // These three move nothing, so they never mark the layout stale.
     bool showCurrencyControlls() const { return m_showCurrencyControlls; }
@@ -158,6 +164,7 @@ private:
     bool m_showSecurityIncome = false;
     bool m_showTransactionIcons = true;
     double m_transactionTypeWidth = defaultTransactionTypeWidth();
+    double m_amountWidth = defaultAmountWidth();
     double m_lineItemTableExtraHeight = 0;
     // The cache behind the const getters.
     mutable bool m_needsLayout = true;

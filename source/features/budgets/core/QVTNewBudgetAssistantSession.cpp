@@ -1,5 +1,7 @@
 #include "QVTNewBudgetAssistantSession.h"
 
+#include "QVTBudgetAmountText.h"
+
 #include "budgets/QVTBudget.h"
 #include "budgets/QVTBudgetController.h"
 #include "budgets/QVTBudgetFeaturePackage.h"
@@ -168,41 +170,8 @@ QString QVTNewBudgetAssistantSession::currencyText(const Decimal &amount) const
 
 bool QVTNewBudgetAssistantSession::amountFromText(const QString &text, std::optional<Decimal> *amount) const
 {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) {
-        *amount = std::nullopt;
-        return true;
-    }
     const QVTBudget *budget = m_setup.scratchPadBudget();
-    const QVTCurrency *currency = budget ? budget->currency() : nullptr;
-    std::optional<Decimal> read;
-    QString plain = typed;
-    if (currency) {
-        const QVTFNumberFormatter &formatter = currency->currencyFormatter();
-        // The whole text in the currency's own style (an expression too).
-        mirvo::TextRange taken;
-        mirvo::Error unread;
-        if (!formatter.getObjectValue(&read, typed, &taken, &unread)
-            || (taken.location != mirvo::TextRange::kNotFound && taken.length < typed.size()))
-            read.reset();
-        // Else as a person writes it: with the symbol and grouped thousands.
-        plain.remove(formatter.currencySymbol());
-        plain.remove(currency->symbol());
-        if (!formatter.groupingSeparator().isEmpty())
-            plain.remove(formatter.groupingSeparator());
-        if (formatter.decimalSeparator() != QStringLiteral(","))
-            plain.remove(QLatin1Char(','));
-        else
-            plain.replace(QLatin1Char(','), QLatin1Char('.'));
-        plain.remove(QChar(0x00A0));
-        plain.remove(QLatin1Char(' '));
-    }
-    if (!read)
-        read = Decimal::fromStringExactly(plain);
-    if (!read || read->isNaN())
-        return false;
-    *amount = read;
-    return true;
+    return qvtBudgetAmountFromText(text, budget ? budget->currency() : nullptr, amount);
 }
 
 QString QVTNewBudgetAssistantSession::totalDescription()

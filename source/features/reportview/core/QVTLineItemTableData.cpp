@@ -174,6 +174,11 @@ double QVTLineItemTableData::reportTableWidthOfColumn(QVTReportTable &, quint64 
     }
 }
 
+bool QVTLineItemTableData::reportTableColumnShowsItsValuesWhole(QVTReportTable &, quint64 column)
+{
+    return column == 2 || column == 3 || (column == 4 && m_displayStyle == RegisterStyle && !m_showAccount);
+}
+
 QString QVTLineItemTableData::reportTableHeaderValueForColumn(QVTReportTable &, quint64 column)
 {
     switch (column) {

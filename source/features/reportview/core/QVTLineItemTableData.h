@@ -54,6 +54,8 @@ public:
     quint64 numberOfRowsInReportTable(QVTReportTable &table) override;
     quint64 numberOfColumnsInReportTable(QVTReportTable &table) override;
     double reportTableWidthOfColumn(QVTReportTable &table, quint64 column, double tableWidth) override;
+    // Amounts and balances show whole; the payee is cut first.
+    bool reportTableColumnShowsItsValuesWhole(QVTReportTable &table, quint64 column) override;
     QString reportTableValueForColumn(QVTReportTable &table, quint64 column, quint64 row) override;
     QString reportTableHeaderValueForColumn(QVTReportTable &table, quint64 column) override;
     QColor reportTableCellBackgroundColorForColumn(QVTReportTable &table, quint64 column, quint64 row) override;

@@ -304,8 +304,10 @@ QList<double> QVTReportTable::columnWidthsForTableWidth(double width) const
     shares.reserve(qsizetype(columns));
     double sumOfShares = 0;
     for (quint64 column = 0; column < columns; ++column) {
-        const double asked =
-            m_dataSource->reportTableWidthOfColumn(const_cast<QVTReportTable &>(*this), column, width);
+        auto &self = const_cast<QVTReportTable &>(*this);
+        double asked = m_dataSource->reportTableWidthOfColumn(self, column, width);
+        if (std::isfinite(asked) && asked > 1 && m_dataSource->reportTableColumnShowsItsValuesWhole(self, column))
+            asked = std::max(asked, neededColumnWidths()[qsizetype(column)]);
         if (std::isfinite(asked) && asked > 1) {
             widths.append(std::floor(asked));
             toShare -= std::floor(asked);

@@ -27,6 +27,9 @@ public:
     virtual quint64 numberOfColumnsInReportTable(QVTReportTable &table) = 0;
     // Above 1: a width in points; 1 or less: a share of the width left over.
     virtual double reportTableWidthOfColumn(QVTReportTable &table, quint64 column, double tableWidth) = 0;
+    // A column of a width in points that widens to its widest value, taking
+    // the room from the shared columns first (their texts are cut instead).
+    virtual bool reportTableColumnShowsItsValuesWhole(QVTReportTable &, quint64) { return false; }
     // A null string shows nothing.
     virtual QString reportTableValueForColumn(QVTReportTable &table, quint64 column, quint64 row) = 0;
     virtual QString reportTableHeaderValueForColumn(QVTReportTable &table, quint64 column) = 0;
