@@ -48,6 +48,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -370,14 +372,46 @@ QJsonObject askProbeAll(const QList<QJsonObject> &requests)
 
 bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
 {
+    return runCaseInAProcessOfItsOwn(disabledCase, {}, environment, timeoutMs);
+}
+
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QStringList &wrapper,
+                               const QProcessEnvironment &environment, int timeoutMs)
+{
     QProcess run;
     QProcessEnvironment whole = QProcessEnvironment::systemEnvironment();
     whole.insert(environment);
     run.setProcessEnvironment(whole);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=") + disabledCase, QStringLiteral("--gtest_also_run_disabled_tests")});
+    QStringList command = wrapper;
+    command << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + disabledCase
+            << QStringLiteral("--gtest_also_run_disabled_tests");
+    run.start(command.takeFirst(), command);
     return run.waitForFinished(timeoutMs) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+QStringList withoutFilePermissionOverride()
+{
+    if (::geteuid() != 0)
+        return {};
+    const QString capabilities = QStringLiteral("-dac_override,-dac_read_search");
+    return {QStringLiteral("setpriv"), QStringLiteral("--inh-caps=") + capabilities,
+            QStringLiteral("--bounding-set=") + capabilities, QStringLiteral("--")};
+}
+
+std::optional<QStringList> inAMountNamespaceOfItsOwn()
+{
+    // Root makes one as it is; another user as the root of a user namespace of its own.
+    QStringList wrapper{QStringLiteral("unshare")};
+    if (::geteuid() != 0)
+        wrapper << QStringLiteral("--map-root-user");
+    wrapper << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+            << QStringLiteral("--");
+    QProcess tryIt;
+    tryIt.start(wrapper.first(), wrapper.mid(1) << QStringLiteral("true"));
+    if (!tryIt.waitForFinished(10000) || tryIt.exitStatus() != QProcess::NormalExit || tryIt.exitCode() != 0)
+        return std::nullopt;
+    return wrapper;
 }
 
 QProcessEnvironment germanSession()

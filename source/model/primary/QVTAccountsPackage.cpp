@@ -344,7 +344,10 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         Error storeError;
         const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(storePath, &storeError, &*key);
         if (metadata.isEmpty()) {
-            if (storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase)
+            // A key that signs none of its pages is another password's; a
+            // store its own key cannot read is damaged.
+            if (storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase
+                && !key->signsAPageOf(storePath))
                 return refused();
             setError(error, storeError);
             return false;
@@ -838,11 +841,15 @@ QByteArray QVTAccountsPackage::passwordHash()
 bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
 {
     // Before it is read, an encrypted store answers for itself: the key the
-    // password makes must open it.
+    // password makes must open it, or, when it is damaged past reading,
+    // sign the pages left whole (the right password of a damaged store is
+    // not a wrong one).
     const QString storePath = accountsDataURLPathForPackageAtPath(packageURL());
     if (!m_storeKey && StoreKey::isEncryptedStore(storePath)) {
         const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
-        return key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
+        return key
+            && (!PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty()
+                || key->signsAPageOf(storePath));
     }
     if (!hasPassword())
         return true;

@@ -13,6 +13,7 @@
 #include "ProbeValues.h"
 
 #include "CVLDocumentController.h"
+#include "QVTOpenFailure.h"
 #include "QVTNewDocumentBuilder.h"
 #include "QVTNewDocumentCurrencyChoice.h"
 
@@ -74,8 +75,11 @@ ProbeResult docOpen(const QJsonObject &request)
         tokens.push_back(mirvo::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(name), document.package(),
             [&events](const mirvo::Notification &n) { events.append(n.name); }));
+    // As File > Open refuses a file, and words a failed read.
+    if (const mirvo::Error refusal = CVLDocumentController::refusalToOpen(*path))
+        return ProbeResult::fail(refusal);
     if (!document.read(*path, password, &error))
-        return ProbeResult::fail(error);
+        return ProbeResult::fail(QVTOpenFailure::forReadFailure(*path, *path, error));
     const QString form = QVTPasswordDigest::formName(QVTPasswordDigest::formOf(document->passwordHash()));
     const bool hasPassword = document->hasPassword();
     const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();
