@@ -5524,6 +5524,22 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Umwandlung wurde abgebrochen.</translation>
         </message>
         <message>
+            <source>The document could not be saved because another window or program saved it first.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil ein anderes Fenster oder Programm es zuerst gesichert hat.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved because the disk is full.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil der Datenträger voll ist.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved because you don't have permission to change it.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil Sie keine Berechtigung haben, es zu ändern.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved.</source>
+            <translation>Das Dokument konnte nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>The dragged envelopes are not part of this budget.</source>
             <translation>Die gezogenen Umschläge gehören nicht zu diesem Budget.</translation>
         </message>
@@ -6028,8 +6044,32 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits die Währung „%2“ mit dem Code „%3“.</translation>
         </message>
         <message>
+            <source>“%1” can't be opened because you don't have permission to read it.</source>
+            <translation>„%1“ kann nicht geöffnet werden, weil Sie keine Berechtigung haben, es zu lesen.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because another window or program saved it first.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil ein anderes Fenster oder Programm es zuerst gesichert hat.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because the disk is full.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil der Datenträger voll ist.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because you don't have permission to change it.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil Sie keine Berechtigung haben, es zu ändern.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved.</source>
+            <translation>„%1“ konnte nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>“%1” holds no transactions to import.</source>
             <translation>„%1“ enthält keine Buchungen zum Importieren.</translation>
+        </message>
+        <message>
+            <source>“%1” is damaged and can't be opened.</source>
+            <translation>„%1“ ist beschädigt und kann nicht geöffnet werden.</translation>
         </message>
         <message>
             <source>“%@” is not an amount.</source>

@@ -6,7 +6,10 @@
 
 #include "WalkHarness.h"
 
+#include "AccountsDocument.h"
 #include "CVLDocumentController.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -21,6 +24,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
@@ -35,6 +39,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 using namespace walk;
 
@@ -58,7 +63,8 @@ public:
         QObject::connect(&m_watch, &QTimer::timeout, [this] {
             for (QWidget *each : QApplication::allWidgets()) {
                 auto *box = qobject_cast<QMessageBox *>(each);
-                if (!box || !box->isVisible() || m_seen.contains(box))
+                // (The confirmation of a deletion is the person's step, not a failure's box.)
+                if (!box || !box->isVisible() || m_seen.contains(box) || box->objectName() == QLatin1String("deleteTransactionWarning"))
                     continue;
                 m_seen.insert(box);
                 shown.append({box->text(), box->informativeText(), box->detailedText()});
@@ -428,4 +434,164 @@ TEST(WalkFaultsTest, ADocumentThePersonMayNotReadSaysSo)
     ::chmod(QFile::encodeName(storeOf(store)).constData(), 0644);
     EXPECT_EQ(contents(folder), folderBefore) << "the folder is left as it was";
     EXPECT_EQ(contents(store), storeBefore) << "and the document with the closed store";
+}
+
+namespace walkfaults {
+
+// The register's row of a transaction deleted with its minus button and the
+// sheet's Delete, as a person deletes it; the payee it had.
+QString deleteRegisterRow(QMainWindow *window, QTableView *table, int row)
+{
+    if (!clickRegisterRow(table, row))
+        return {};
+    QLineEdit *payee = waitForShownChild<QLineEdit>(window, QStringLiteral("payeeField"));
+    const QString title = payee ? payee->text() : QString();
+    WindowWatch confirm(QStringLiteral("#deleteTransactionWarning"), [](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            answerMessageBox(message, QStringLiteral("Delete"));
+    });
+    if (!clickButtonWhenReady(window, QString(QChar(0x2212)), 5000) || !waitFor([&] { return confirm.answered(); }, 5000))
+        return {};
+    window->activateWindow();
+    return title;
+}
+
+// What the store said never shows in the sentence of a box.
+void expectInWords(const Boxes::Shown &box)
+{
+    for (const char *technical : {"insert", "delete", "update", "COMMIT", "SQL", "sqlite", "database", "disk I/O"}) {
+        EXPECT_FALSE(box.text.contains(QLatin1String(technical), Qt::CaseInsensitive)) << box.text.toStdString();
+        EXPECT_FALSE(box.informative.contains(QLatin1String(technical), Qt::CaseInsensitive)) << box.informative.toStdString();
+    }
+    EXPECT_FALSE(box.details.isEmpty()) << "the store's own words are kept in the details";
+}
+
+QStringList withoutLineOf(QStringList lines, const QString &title)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QLatin1Char(' ') + title + QLatin1Char(' '))) {
+            lines.removeAt(i);
+            break;
+        }
+    return lines;
+}
+
+} // namespace walkfaults
+
+// The window's part of the case below, in a mount namespace of its own
+// where a small file system stands for a full disk.
+TEST(WalkFaultsTest, DISABLED_AFullDiskSaysSoOnceInTheWindow)
+{
+    const QString small = QDir(homePath()).filePath(QStringLiteral("Small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=6m"), 0) << std::strerror(errno);
+    const QString package = QDir(small).filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QStringList before = savedCheckingLines(package);
+    ASSERT_FALSE(before.isEmpty());
+
+    Walk walk(QStringLiteral("faults-full-disk"));
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
+    // The disk fills up while the document is open.
+    const QString filler = QDir(small).filePath(QStringLiteral("filler"));
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray chunk(4096, 'x');
+        while (fill.write(chunk) == chunk.size() && fill.flush()) {
+        }
+    }
+    Boxes boxes;
+    QString deleted;
+    const QList<Boxes::Shown> shown = boxes.after([&] { deleted = deleteRegisterRow(window, table, 2); });
+    walk.shot(QStringLiteral("disk-full"), window);
+    ASSERT_FALSE(deleted.isEmpty()) << "a transaction was deleted";
+    ASSERT_EQ(shown.size(), 1) << "one failure, one box: " << texts(shown);
+    EXPECT_EQ(shown.first().text, QStringLiteral("“Household” could not be saved because the disk is full."));
+    expectInWords(shown.first());
+    EXPECT_EQ(savedCheckingLines(package), before) << "the document on the disk is whole, as it was";
+
+    // Room again: File > Save saves what the window kept.
+    ASSERT_TRUE(QFile::remove(filler));
+    const QList<Boxes::Shown> again = boxes.after([&] { ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save"))); });
+    EXPECT_TRUE(again.isEmpty()) << texts(again);
+    EXPECT_EQ(savedCheckingLines(package), withoutLineOf(before, deleted)) << "the deletion is saved";
+}
+
+// A save that fails for a full disk: one box that says so in words, the
+// store's text only in its details, and the document on the disk whole.
+TEST(WalkFaultsTest, AFullDiskSaysSoOnce)
+{
+    const std::optional<QStringList> wrapper = inAMountNamespaceOfItsOwn();
+    if (!wrapper)
+        GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskSaysSoOnceInTheWindow"), *wrapper, {}));
+}
+
+// Another program saves a change to a transaction while the window has the
+// document open; the window's deletion of it is refused. One box says why,
+// in words; the window then shows what the document holds, its totals and
+// its accounts alike.
+TEST(WalkFaultsTest, ASaveRefusedBecauseAnotherProgramSavedFirstSaysSoOnceAndTheTotalsAgree)
+{
+    Walk walk(QStringLiteral("faults-saved-elsewhere"));
+    const QString package = documentsPath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
+    ASSERT_TRUE(clickRegisterRow(table, 2));
+    QLineEdit *payee = waitForShownChild<QLineEdit>(window, QStringLiteral("payeeField"));
+    ASSERT_TRUE(payee);
+    const QString title = payee->text();
+    // The other program: its change to that transaction's first line.
+    const QList<QVTLineItem *> selected = CVLDocumentController::sharedDocumentController().documents().value(0)->selectedLineItems();
+    ASSERT_EQ(selected.size(), 1);
+    const QString uniqueID = selected.first()->transaction()->uniqueID();
+    ASSERT_FALSE(uniqueID.isEmpty()) << title.toStdString();
+    const QJsonObject edited = askProbe(probeRequest("doc.editLine", {{QStringLiteral("path"), package},
+                                                                      {QStringLiteral("transaction"), uniqueID},
+                                                                      {QStringLiteral("line"), 0},
+                                                                      {QStringLiteral("amount"), QStringLiteral("-777.77")}}));
+    ASSERT_TRUE(edited.value(QStringLiteral("ok")).toBool()) << QJsonDocument(edited).toJson().toStdString();
+    const QStringList savedByTheOther = savedCheckingLines(package);
+
+    const int rows = table->model()->rowCount();
+    Boxes boxes;
+    const QList<Boxes::Shown> shown = boxes.after([&] { ASSERT_EQ(deleteRegisterRow(window, table, 2), title); });
+    walk.shot(QStringLiteral("saved-elsewhere"), window);
+    ASSERT_EQ(shown.size(), 1) << "one failure, one box: " << texts(shown);
+    EXPECT_EQ(shown.first().text, QStringLiteral("“Household” could not be saved because another window or program saved it first."));
+    expectInWords(shown.first());
+    EXPECT_EQ(savedCheckingLines(package), savedByTheOther) << "the other program's save stands";
+
+    // The window shows what the document holds: the summary's totals and the accounts alike.
+    const QJsonObject summary = askProbe(probeRequest("doc.summary", {{QStringLiteral("path"), package}}));
+    ASSERT_TRUE(summary.value(QStringLiteral("ok")).toBool()) << QJsonDocument(summary).toJson().toStdString();
+    const auto digits = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("[^0-9-]"))); };
+    const auto savedFigure = [&](const char *key) {
+        return digits(QString::number(summary.value(QStringLiteral("result")).toObject().value(QLatin1String(key)).toString().toDouble(), 'f', 2));
+    };
+    for (const auto &[field, key] : {std::pair{"totalAssetsField", "totalAssets"}, std::pair{"sumTotalField", "sumTotal"}}) {
+        auto *shownField = window->findChild<QLabel *>(QString::fromLatin1(field));
+        ASSERT_TRUE(shownField) << field;
+        EXPECT_TRUE(waitFor([&] { return digits(shownField->text()) == savedFigure(key); }, 10000))
+            << field << " shows " << shownField->text().toStdString() << ", the document holds " << savedFigure(key).toStdString();
+    }
+    EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == rows; }, 5000))
+        << "the refused deletion is not shown as made: " << table->model()->rowCount() << " rows of " << rows;
+    // The row shows the other program's amount.
+    ASSERT_TRUE(clickRegisterRow(table, 2));
+    QLineEdit *payeeAfter = waitForShownChild<QLineEdit>(window, QStringLiteral("payeeField"));
+    ASSERT_TRUE(payeeAfter);
+    EXPECT_EQ(payeeAfter->text(), title);
+    QLineEdit *debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
+    ASSERT_TRUE(debit);
+    EXPECT_EQ(debit->text().remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("777.77"));
 }
