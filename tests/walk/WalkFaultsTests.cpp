@@ -170,6 +170,16 @@ QString protectedCopy(const QString &path)
     return answer.value(QStringLiteral("ok")).toBool() ? path : QString();
 }
 
+// The known state's copy in Documents opened at start; its window, or null.
+QMainWindow *startWithHousehold(Walk &walk)
+{
+    const QString household = documentsPath(QStringLiteral("Household.mirvo"));
+    if (!copyPackage(knownStatePackage(), household))
+        return nullptr;
+    walk.start({household});
+    return walk.waitForDocumentWindow(QStringLiteral("Household"));
+}
+
 // File > Open… of the window, the path typed into the panel.
 void chooseInTheOpenPanel(QMainWindow *window, const QString &path)
 {
@@ -206,10 +216,7 @@ using namespace walkfaults;
 TEST(WalkFaultsTest, AFileThatIsNoWholeDocumentGetsOneSentenceNamingItAndItsCause)
 {
     Walk walk(QStringLiteral("faults-open"));
-    const QString household = documentsPath(QStringLiteral("Household.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), household));
-    walk.start({household});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *window = startWithHousehold(walk);
     ASSERT_TRUE(window);
     Boxes boxes;
 
@@ -263,7 +270,8 @@ TEST(WalkFaultsTest, AFileThatIsNoWholeDocumentGetsOneSentenceNamingItAndItsCaus
                                      QStringLiteral("refused-%1").arg(++n));
     }
     // None of them counts as a recent document.
-    EXPECT_EQ(CVLDocumentController::sharedDocumentController().recentDocumentURLs(), QStringList{household});
+    EXPECT_EQ(CVLDocumentController::sharedDocumentController().recentDocumentURLs(),
+              QStringList{documentsPath(QStringLiteral("Household.mirvo"))});
 
     // The harness's open answers the same sentences, error for error.
     const QJsonObject probed = askProbe(probeRequest("doc.open", {{QStringLiteral("path"), documentsPath(QStringLiteral("Garbage.mirvo"))}}));
@@ -284,10 +292,7 @@ TEST(WalkFaultsTest, AFileThatIsNoWholeDocumentGetsOneSentenceNamingItAndItsCaus
 TEST(WalkFaultsTest, ADamagedProtectedDocumentTellsAWrongPasswordFromItsDamage)
 {
     Walk walk(QStringLiteral("faults-protected"));
-    const QString household = documentsPath(QStringLiteral("Household.mirvo"));
-    ASSERT_TRUE(copyPackage(knownStatePackage(), household));
-    walk.start({household});
-    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    QMainWindow *window = startWithHousehold(walk);
     ASSERT_TRUE(window);
     Boxes boxes;
 

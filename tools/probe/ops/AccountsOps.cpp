@@ -7,6 +7,9 @@
 //   {"op":"doc.open","path":"…","password":null}
 //     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
 //       version this open upgraded the store from, null when it needed no upgrade.
+//     A file File > Open refuses is refused with the window's sentence: QVTAppErrorDomain 103 (no
+//     document), 104 (damaged), 105 (not readable to this user); a wrong password stays
+//     QVTAccountModelErrorsDomain 4.
 //   {"op":"doc.modelVersion"} → {"versionIdentifier":"…","entities":{"<entity>":"<version hash in hex>"}}
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
