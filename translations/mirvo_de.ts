@@ -5524,6 +5524,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Umwandlung wurde abgebrochen.</translation>
         </message>
         <message>
+            <source>The window now shows the document as it was saved; make your change again.</source>
+            <translation>Das Fenster zeigt jetzt das Dokument, wie es gesichert wurde; nehmen Sie Ihre Änderung erneut vor.</translation>
+        </message>
+        <message>
             <source>The document could not be saved because another window or program saved it first.</source>
             <translation>Das Dokument konnte nicht gesichert werden, weil ein anderes Fenster oder Programm es zuerst gesichert hat.</translation>
         </message>

@@ -152,6 +152,10 @@ Error QVTSaveFailure::forPresentation(const Error &error)
         break;
     }
     Error worded(error.domain(), error.code(), text);
+    // The document took the saved one's place (the package's own answer to a conflict).
+    if (cause == Cause::SavedElsewhere)
+        worded.setUserInfoValue(QString::fromLatin1(kLocalizedRecoverySuggestionErrorKey),
+                                qvtLocalizedString(QStringLiteral("The window now shows the document as it was saved; make your change again.")));
     worded.setUserInfoValue(QString::fromLatin1(kDetailsKey), technical);
     for (const char *key : {kQVTAccountsPackageSavedPathKey, kStoreErrorPathKey})
         if (error.userInfo().contains(QString::fromLatin1(key)))

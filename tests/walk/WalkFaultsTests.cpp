@@ -517,6 +517,7 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskSaysSoOnceInTheWindow)
     ASSERT_FALSE(deleted.isEmpty()) << "a transaction was deleted";
     ASSERT_EQ(shown.size(), 1) << "one failure, one box: " << texts(shown);
     EXPECT_EQ(shown.first().text, QStringLiteral("“Household” could not be saved because the disk is full."));
+    EXPECT_TRUE(shown.first().informative.isEmpty()) << "one sentence: " << shown.first().informative.toStdString();
     expectInWords(shown.first());
     EXPECT_EQ(savedCheckingLines(package), before) << "the document on the disk is whole, as it was";
 
@@ -573,6 +574,7 @@ TEST(WalkFaultsTest, ASaveRefusedBecauseAnotherProgramSavedFirstSaysSoOnceAndThe
     walk.shot(QStringLiteral("saved-elsewhere"), window);
     ASSERT_EQ(shown.size(), 1) << "one failure, one box: " << texts(shown);
     EXPECT_EQ(shown.first().text, QStringLiteral("“Household” could not be saved because another window or program saved it first."));
+    EXPECT_EQ(shown.first().informative, QStringLiteral("The window now shows the document as it was saved; make your change again."));
     expectInWords(shown.first());
     EXPECT_EQ(savedCheckingLines(package), savedByTheOther) << "the other program's save stands";
 
