@@ -5552,6 +5552,26 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Die Umwandlung wurde abgebrochen.</translation>
         </message>
         <message>
+            <source>The window now shows the document as it was saved; make your change again.</source>
+            <translation>Das Fenster zeigt jetzt das Dokument, wie es gesichert wurde; nehmen Sie Ihre Änderung erneut vor.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved because another window or program saved it first.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil ein anderes Fenster oder Programm es zuerst gesichert hat.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved because the disk is full.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil der Datenträger voll ist.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved because you don't have permission to change it.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil Sie keine Berechtigung haben, es zu ändern.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved.</source>
+            <translation>Das Dokument konnte nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>The dragged envelopes are not part of this budget.</source>
             <translation>Die gezogenen Umschläge gehören nicht zu diesem Budget.</translation>
         </message>
@@ -6076,12 +6096,36 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ kann nicht gesichert werden, weil Sie nicht in seinen Ordner schreiben dürfen.</translation>
         </message>
         <message>
+            <source>“%1” can't be opened because you don't have permission to read it.</source>
+            <translation>„%1“ kann nicht geöffnet werden, weil Sie keine Berechtigung haben, es zu lesen.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because another window or program saved it first.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil ein anderes Fenster oder Programm es zuerst gesichert hat.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because the disk is full.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil der Datenträger voll ist.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because you don't have permission to change it.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil Sie keine Berechtigung haben, es zu ändern.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved.</source>
+            <translation>„%1“ konnte nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>“%1” holds no transactions to import.</source>
             <translation>„%1“ enthält keine Buchungen zum Importieren.</translation>
         </message>
         <message>
             <source>“%1” is saved, but you can no longer write to its folder, so its journal files stay beside it until you open it again from a folder you can write to.</source>
             <translation>„%1“ ist gesichert, aber Sie dürfen nicht mehr in seinen Ordner schreiben, daher bleiben seine Journaldateien neben ihm liegen, bis Sie es wieder aus einem Ordner öffnen, in den Sie schreiben dürfen.</translation>
+        </message>
+        <message>
+            <source>“%1” is damaged and can't be opened.</source>
+            <translation>„%1“ ist beschädigt und kann nicht geöffnet werden.</translation>
         </message>
         <message>
             <source>“%@” is not an amount.</source>

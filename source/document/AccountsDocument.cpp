@@ -9,6 +9,7 @@
 #include "QVTProgressDisplay.h"
 #include "QVTMainWindowSettings.h"
 #include "QVTOnlineServiceSettings.h"
+#include "QVTOpenFailure.h"
 #include "QVTUserInteraction.h"
 #include "QVTWindowController.h"
 
@@ -842,7 +843,9 @@ void AccountsDocument::passwordWindowControllerDidEnd(QVTEnterPasswordWindowCont
         if (error.domain() == QString::fromLatin1(QVTAccountModelErrorsDomain) && error.code() == 4) {
             performAfterDelay(this, kPasswordSelector, {}, 0ms, [this] { runPasswordDialog(); });
         } else {
-            QVTUserInteraction::current().presentError(error, windowForSheet());
+            // The right password of a damaged store: the damage is the cause.
+            QVTUserInteraction::current().presentError(QVTOpenFailure::forReadFailure(m_fileURL, m_fileURL, error),
+                                                       windowForSheet());
         }
         return;
     }

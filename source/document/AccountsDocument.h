@@ -38,6 +38,8 @@ enum QVTAppErrorCode {
     QVTAppErrorNewerDocumentVersion = 101,
     QVTAppErrorConversionUnavailable = 102,
     QVTAppErrorNotADocument = 103,
+    QVTAppErrorDamagedDocument = 104,
+    QVTAppErrorNotReadable = 105,
 };
 
 // One open document package: its main accounts package with the feature

@@ -3,6 +3,7 @@
 #include "AccountsDocument.h"
 #include "QVTMainAccountsWindowController.h"
 #include "QVTNewDocumentSetup.h"
+#include "QVTOpenFailure.h"
 #include "QVTUserInteraction.h"
 
 #include "base/QVTFLogging.h"
@@ -49,13 +50,6 @@ Error appError(int code, const QString &description, const QString &suggestion, 
         info.insert(QString::fromLatin1(kLocalizedFailureReasonErrorKey), underlying.localizedDescription());
     }
     return Error(QString::fromLatin1(QVTAppErrorDomain), code, info);
-}
-
-Error notFoundError(const QString &path)
-{
-    return appError(QVTAppErrorNotADocument,
-                    qvtLocalizedString(QStringLiteral("The document “%1” could not be found.")).arg(QFileInfo(path).fileName()),
-                    qvtLocalizedString(QStringLiteral("It may have been moved or deleted.")));
 }
 
 } // namespace
@@ -240,7 +234,6 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
     // A data file chosen inside a package stands for its package.
     const bool inPackage = fileAtPathInPackage(chosen);
     const QString packagePath = inPackage ? QFileInfo(chosen).path() : chosen;
-    const QString dataFile = inPackage ? chosen : dataFilePathForPackageAtPath(chosen);
 
     if (AccountsDocument *open = documentForURL(packagePath)) {
         if (display)
@@ -248,54 +241,18 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
         return open;
     }
 
-    if (!QFileInfo::exists(chosen)) {
-        setError(error, notFoundError(chosen));
+    if (Error refusal = refusalToOpen(chosen)) {
+        setError(error, refusal);
         return nullptr;
     }
     if (isFileForConversion(chosen))
         return openFileForConversion(chosen, error);
-    if (!QFileInfo(dataFile).isFile()) {
-        setError(error, appError(QVTAppErrorNotADocument,
-                                 qvtLocalizedString(QStringLiteral("“%1” is not a Mirvo document."))
-                                     .arg(QFileInfo(chosen).fileName()),
-                                 qvtLocalizedString(QStringLiteral("The folder holds no document data."))));
-        return nullptr;
-    }
-
-    Error versionError;
-    switch (storeVersionOfFileAtURL(dataFile, &versionError)) {
-    case StoreVersion::Foreign:
-        // (A store of an earlier version of the program went to the conversion above.)
-        setError(error,
-                 appError(QVTAppErrorOpeningLastDocument, qvtLocalizedString(QStringLiteral("Error Opening Last Document")),
-                          qvtLocalizedString(QStringLiteral(
-                              "The last document could not be opened automatically. Please try opening it by "
-                              "choosing File>Open... or open it from the Finder.")),
-                          versionError.isNull()
-                              ? Error(QString::fromLatin1(QVTAppErrorDomain), QVTAppErrorNotADocument,
-                                      qvtLocalizedString(QStringLiteral("“%1” is not a Mirvo document."))
-                                          .arg(QFileInfo(chosen).fileName()))
-                              : versionError));
-        return nullptr;
-    case StoreVersion::Newer:
-        // Never touched: opening it would let an older model write into it.
-        setError(error, appError(QVTAppErrorNewerDocumentVersion,
-                                 qvtLocalizedString(QStringLiteral("This document was saved by a newer version of Mirvo.")),
-                                 qvtLocalizedString(QStringLiteral(
-                                     "Open “%1” with the version of Mirvo that saved it, or a later one."))
-                                     .arg(QFileInfo(packagePath).completeBaseName())));
-        return nullptr;
-    case StoreVersion::Older:
-        // Upgraded in place as the store opens; the original is kept in the package.
-    case StoreVersion::Current:
-        break;
-    }
 
     auto *document = new AccountsDocument;
     Error readError;
     if (!document->readFromURL(packagePath, password, &readError)) {
         delete document;
-        setError(error, readError);
+        setError(error, QVTOpenFailure::forReadFailure(chosen, packagePath, readError));
         return nullptr;
     }
     addDocument(document);
@@ -305,6 +262,49 @@ AccountsDocument *CVLDocumentController::openDocumentWithContentsOfURL(const QSt
         document->showWindows();
     }
     return document;
+}
+
+Error CVLDocumentController::refusalToOpen(const QString &path)
+{
+    const QString chosen = cleanAbsolute(path);
+    switch (QVTOpenFailure::reach(chosen)) {
+    case QVTOpenFailure::Reach::Missing:
+        return QVTOpenFailure::notFound(chosen);
+    case QVTOpenFailure::Reach::Denied:
+        return QVTOpenFailure::notReadable(chosen);
+    case QVTOpenFailure::Reach::Readable:
+        break;
+    }
+    if (isFileForConversion(chosen))
+        return {};
+    // A data file chosen inside a package stands for its package.
+    const bool inPackage = fileAtPathInPackage(chosen);
+    const QString dataFile = inPackage ? chosen : dataFilePathForPackageAtPath(chosen);
+    const bool named = QVTOpenFailure::carriesDocumentName(chosen);
+    if (!QFileInfo(dataFile).isFile()) // a package without its store is one no longer whole
+        return named ? QVTOpenFailure::damaged(chosen) : QVTOpenFailure::notADocument(chosen);
+    if (QVTOpenFailure::reach(dataFile) == QVTOpenFailure::Reach::Denied)
+        return QVTOpenFailure::notReadable(chosen);
+
+    Error versionError;
+    switch (storeVersionOfFileAtURL(dataFile, &versionError)) {
+    case StoreVersion::Foreign:
+        // (A store of an earlier version of the program went to the conversion above.)
+        qCWarning(qvtfLogCategory).noquote() << "couldn't open" << chosen << ":" << versionError.domain()
+                                             << versionError.code() << versionError.localizedDescription();
+        return named ? QVTOpenFailure::damaged(chosen) : QVTOpenFailure::notADocument(chosen);
+    case StoreVersion::Newer:
+        // Never touched: opening it would let an older model write into it.
+        return appError(QVTAppErrorNewerDocumentVersion,
+                        qvtLocalizedString(QStringLiteral("This document was saved by a newer version of Mirvo.")),
+                        qvtLocalizedString(QStringLiteral("Open “%1” with the version of Mirvo that saved it, or a later one."))
+                            .arg(QFileInfo(inPackage ? QFileInfo(chosen).path() : chosen).completeBaseName()));
+    case StoreVersion::Older:
+        // Upgraded in place as the store opens; the original is kept in the package.
+    case StoreVersion::Current:
+        break;
+    }
+    return {};
 }
 
 bool CVLDocumentController::isFileForConversion(const QString &path)
@@ -326,7 +326,7 @@ AccountsDocument *CVLDocumentController::openFileForConversion(const QString &pa
 {
     const QString chosen = cleanAbsolute(path);
     if (!QFileInfo::exists(chosen)) {
-        setError(error, notFoundError(chosen));
+        setError(error, QVTOpenFailure::notFound(chosen));
         return nullptr;
     }
     if (!newDocumentAssistant()) {

@@ -66,6 +66,11 @@ public:
     // than opened as it is: a QIF file, a document of the XML kind, or a
     // document of an earlier version of the program.
     static bool isFileForConversion(const QString &path);
+    // Why the file at the path cannot be opened as a document, before it is
+    // read: not there, not readable to this user, not a document, damaged,
+    // or of a newer version. Null when it may be read (or converted); a
+    // password it needs is asked for later.
+    static mirvo::Error refusalToOpen(const QString &path);
     // The one road of every such file, however it was opened: an untitled
     // document opens and the new-document assistant starts on its window at
     // the save location, with the file (its package, for a data file chosen

@@ -2,13 +2,17 @@
 
 #include "QVTPackageFileDialogs.h"
 #include "QVTPrintOperation.h"
+#include "QVTSaveFailure.h"
 #include "QVTValidationErrors.h"
+#include "base/QVTFLogging.h"
 #include "primary/QVTAccountModelErrors.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -29,9 +33,12 @@ void QVTUserInteraction::setCurrent(QVTUserInteraction *interaction)
     g_current = interaction;
 }
 
-void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window)
+namespace {
+
+// The box of an error: its description, then its reason and suggestion;
+// technical details behind the box's Show Details.
+QMessageBox *errorBox(const mirvo::Error &shown, QWidget *window)
 {
-    const mirvo::Error shown = qvtErrorForPresentation(error);
     QString informative = shown.localizedFailureReason();
     const QString suggestion = shown.localizedRecoverySuggestion();
     if (!suggestion.isEmpty())
@@ -39,13 +46,52 @@ void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window
     auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
                                 shown.localizedDescription(), QMessageBox::Ok, window);
     box->setInformativeText(informative);
+    box->setDetailedText(shown.userInfo().value(QString::fromLatin1(QVTSaveFailure::kDetailsKey)).toString());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
+void showBox(QMessageBox *box, QWidget *window)
+{
     if (window) {
         box->setWindowModality(Qt::WindowModal);
         box->open();
     } else {
         box->exec();
     }
+}
+
+// The boxes of failed saves showing now, by the document they name.
+QHash<QString, QPointer<QMessageBox>> &saveFailureBoxes()
+{
+    static QHash<QString, QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
+} // namespace
+
+void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window)
+{
+    if (QVTSaveFailure::causeOf(error) != QVTSaveFailure::Cause::None) {
+        presentSaveFailure(error, window);
+        return;
+    }
+    showBox(errorBox(qvtErrorForPresentation(error), window), window);
+}
+
+void QVTUserInteraction::presentSaveFailure(const mirvo::Error &error, QWidget *window)
+{
+    const mirvo::Error shown = QVTSaveFailure::forPresentation(error);
+    const QString document = QVTSaveFailure::documentName(error);
+    QPointer<QMessageBox> &showing = saveFailureBoxes()[document];
+    if (showing && showing->isVisible()) {
+        qCInfo(qvtfLogCategory).noquote() << "save failure already shown:" << shown.localizedDescription();
+        return;
+    }
+    QMessageBox *box = errorBox(shown, window);
+    box->setObjectName(QStringLiteral("saveFailureBox"));
+    showing = box;
+    showBox(box, window);
 }
 
 void QVTUserInteraction::runAlert(const QString &message, const QString &informativeText)

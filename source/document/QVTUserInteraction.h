@@ -28,6 +28,13 @@ public:
     // application-modal alert without one. The error is shown in its
     // presentation form (qvtErrorForPresentation).
     virtual void presentError(const mirvo::Error &error, QWidget *window);
+    // One failed save, one box: the failure in a person's words
+    // (QVTSaveFailure::forPresentation; an error worded already keeps its
+    // words), the store's own text in the box's details. While a box for a
+    // failed save of the same document shows, a further failure of it (the
+    // autosave after the command's own save) shows none. presentError comes
+    // here for every failed save.
+    virtual void presentSaveFailure(const mirvo::Error &error, QWidget *window);
     // An application-modal alert with a message and an informative text.
     virtual void runAlert(const QString &message, const QString &informativeText);
     // A sheet on `window`; `answer` runs once with the choice.

@@ -474,7 +474,7 @@ TEST(WalkCalendarTest, ASkipWhoseEventTheCalendarRefusedIsNotPostedAtTheNextOpen
     const QStringList linesBefore = savedCheckingLines(package);
     QProcessEnvironment life;
     life.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
-    ASSERT_TRUE(runCaseWithoutRootsFilePowers(QString::fromLatin1(kRefusedSkip), life)) << "the first life";
+    ASSERT_TRUE(runCaseInAProcessOfItsOwn(QString::fromLatin1(kRefusedSkip), withoutFilePermissionOverride(), life)) << "the first life";
     const QDate today = QDate::currentDate();
     ASSERT_EQ(eventFiles(bills).size(), 1);
     ASSERT_EQ(readEventFile(QDir(bills).filePath(eventFiles(bills).first())).start, today) << "the calendar refused";

@@ -48,6 +48,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -409,40 +411,48 @@ QDate savedNextDate(const QString &package, const QString &title)
     return QDate::fromString(savedSchedule(package, title).value(QStringLiteral("nextDate")).toString().left(10), Qt::ISODate);
 }
 
-namespace {
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+{
+    return runCaseInAProcessOfItsOwn(disabledCase, {}, environment, timeoutMs);
+}
 
-// `prefix` (a program and its arguments) runs this program's case.
-bool runCaseThrough(const QStringList &prefix, const QString &disabledCase, const QProcessEnvironment &environment,
-                    int timeoutMs)
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QStringList &wrapper,
+                               const QProcessEnvironment &environment, int timeoutMs)
 {
     QProcess run;
     QProcessEnvironment whole = QProcessEnvironment::systemEnvironment();
     whole.insert(environment);
     run.setProcessEnvironment(whole);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    QStringList command = prefix;
+    QStringList command = wrapper;
     command << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + disabledCase
             << QStringLiteral("--gtest_also_run_disabled_tests");
-    const QString program = command.takeFirst();
-    run.start(program, command);
+    run.start(command.takeFirst(), command);
     return run.waitForFinished(timeoutMs) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
 }
 
-} // namespace
-
-bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+QStringList withoutFilePermissionOverride()
 {
-    return runCaseThrough({}, disabledCase, environment, timeoutMs);
+    if (::geteuid() != 0)
+        return {};
+    const QString capabilities = QStringLiteral("-dac_override,-dac_read_search");
+    return {QStringLiteral("setpriv"), QStringLiteral("--inh-caps=") + capabilities,
+            QStringLiteral("--bounding-set=") + capabilities, QStringLiteral("--")};
 }
 
-bool runCaseWithoutRootsFilePowers(const QString &disabledCase, const QProcessEnvironment &environment, int timeoutMs)
+std::optional<QStringList> inAMountNamespaceOfItsOwn()
 {
-    // Dropped from the bounding set, the two capabilities are gone from the
-    // program it starts too, whatever its user.
-    const QString powers = QStringLiteral("-dac_override,-dac_read_search");
-    return runCaseThrough({QStringLiteral("setpriv"), QStringLiteral("--inh-caps=") + powers,
-                           QStringLiteral("--bounding-set=") + powers},
-                          disabledCase, environment, timeoutMs);
+    // Root makes one as it is; another user as the root of a user namespace of its own.
+    QStringList wrapper{QStringLiteral("unshare")};
+    if (::geteuid() != 0)
+        wrapper << QStringLiteral("--map-root-user");
+    wrapper << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+            << QStringLiteral("--");
+    QProcess tryIt;
+    tryIt.start(wrapper.first(), wrapper.mid(1) << QStringLiteral("true"));
+    if (!tryIt.waitForFinished(10000) || tryIt.exitStatus() != QProcess::NormalExit || tryIt.exitCode() != 0)
+        return std::nullopt;
+    return wrapper;
 }
 
 QProcessEnvironment germanSession()

@@ -26,6 +26,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QTableView;
@@ -138,11 +139,18 @@ QJsonObject askProbeAll(const QList<QJsonObject> &requests);
 // true when it passes.
 bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QProcessEnvironment &environment,
                                int timeoutMs = 110000);
-// The same without root's power to read and write through any file's
-// permissions, as a person's account runs it: a read-only folder refuses
-// it.
-bool runCaseWithoutRootsFilePowers(const QString &disabledCase, const QProcessEnvironment &environment,
-                                   int timeoutMs = 110000);
+// The same, with the program started by `wrapper` (a command and its
+// arguments before the program's own; none: started as it is).
+bool runCaseInAProcessOfItsOwn(const QString &disabledCase, const QStringList &wrapper,
+                               const QProcessEnvironment &environment, int timeoutMs = 110000);
+// The wrapper that runs a case as a person's account does: without root's
+// file-permission capabilities (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so
+// that folders' and files' permissions hold. None for a user who has none.
+QStringList withoutFilePermissionOverride();
+// The wrapper that gives a case a mount namespace of its own, where it may
+// mount a small file system (a full disk) that goes with the process; none
+// when this machine makes no such namespace.
+std::optional<QStringList> inAMountNamespaceOfItsOwn();
 // What a German user's session sets.
 QProcessEnvironment germanSession();
 

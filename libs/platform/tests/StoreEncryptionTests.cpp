@@ -288,3 +288,63 @@ TEST_F(StoreEncryption, OnlyAStoreTheCipherWroteIsTakenForAnEncryptedOne)
     }
     EXPECT_FALSE(StoreKey::isEncryptedStore(m_dir.filePath(QStringLiteral("missing.mirvo"))));
 }
+
+// A store damaged past reading still tells its own key from another: the
+// pages left whole carry the tag only its key gives them.
+TEST_F(StoreEncryption, AStoreDamagedPastReadingStillKnowsItsKeyByThePagesLeftWhole)
+{
+    const auto key = StoreKey::generate(QStringLiteral("s3cret"));
+    ASSERT_TRUE(key);
+    {
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(crashtest::makeModel());
+        coordinator->setStoreKey(key);
+        ASSERT_TRUE(coordinator->addPersistentStore(m_store, nullptr));
+        ManagedObjectContext ctx(coordinator);
+        fillEncryptionFixture(ctx, 50);
+    }
+    QFile file(m_store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const int pageSize = quint8(whole[16]) << 8 | quint8(whole[17]);
+    ASSERT_GE(whole.size(), 4 * pageSize) << "a store of several pages";
+    const auto wrong = StoreKey::derive(QStringLiteral("s3creT"), key->salt());
+    ASSERT_TRUE(wrong);
+
+    QByteArray firstPageGarbled = whole;
+    for (int i = 24; i < pageSize; ++i)
+        firstPageGarbled[i] = char(i * 7);
+    QByteArray middleGarbled = whole;
+    for (qsizetype i = pageSize; i < whole.size() - pageSize; ++i)
+        middleGarbled[i] = char(i * 13);
+    QByteArray everyTagGarbled = whole;
+    for (qsizetype at = pageSize - 1; at < whole.size(); at += pageSize)
+        everyTagGarbled[at] = char(everyTagGarbled[at] ^ 0x01);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool readable; // the key opens it as a store
+        bool keyKnown; // its pages still tell the key
+    } cases[] = {
+        {"the whole store", whole, true, true},
+        {"cut after its first page", whole.left(pageSize), false, true},
+        {"cut in the middle of a page", whole.left(2 * pageSize + pageSize / 2), false, true},
+        {"its first page garbled", firstPageGarbled, false, true},
+        {"every page after the first garbled", middleGarbled, false, true},
+        {"one bit of every page's tag turned", everyTagGarbled, false, false},
+        {"its first 24 bytes alone", whole.left(24), false, false},
+    };
+    const QString damaged = m_dir.filePath(QStringLiteral("damaged.mirvo"));
+    for (const auto &c : cases) {
+        QFile::remove(damaged);
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(openCode(damaged, key) == 0, c.readable) << c.what;
+        EXPECT_EQ(key->signsAPageOf(damaged), c.keyKnown) << c.what << ": its own key";
+        EXPECT_FALSE(wrong->signsAPageOf(damaged)) << c.what << ": another key";
+    }
+    EXPECT_FALSE(key->signsAPageOf(m_dir.filePath(QStringLiteral("missing.mirvo"))));
+}

@@ -393,9 +393,10 @@ TEST(DocumentOpenTest, RefusedDocumentsAndBadInputChangeNothingOnDisk)
         int code;
     } cases[] = {
         {"newer version", newer, QVTAppErrorNewerDocumentVersion},
-        {"corrupt store", corrupt, QVTAppErrorOpeningLastDocument},
+        {"corrupt store", corrupt, QVTAppErrorDamagedDocument},
         {"folder that is no document", notADocument, QVTAppErrorNotADocument},
-        {"file of another program", foreign, QVTAppErrorOpeningLastDocument},
+        // (Named as a document, it is taken for a damaged one.)
+        {"file of another program", foreign, QVTAppErrorDamagedDocument},
         {"missing file", home.path(QStringLiteral("Gone.mirvo")), QVTAppErrorNotADocument},
     };
     for (const auto &c : cases) {

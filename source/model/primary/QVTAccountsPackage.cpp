@@ -30,11 +30,13 @@
 #include "store/PersistentStoreCoordinator.h"
 #include "store/SealedData.h"
 #include "store/StoreError.h"
+#include "store/UndoManager.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -344,7 +346,10 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         Error storeError;
         const QVariantMap metadata = PersistentStoreCoordinator::metadataForPersistentStore(storePath, &storeError, &*key);
         if (metadata.isEmpty()) {
-            if (storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase)
+            // A key that signs none of its pages is another password's; a
+            // store its own key cannot read is damaged.
+            if (storeError.domain() == QLatin1String(kStoreErrorDomain) && storeError.code() == StoreFileNotADatabase
+                && !key->signsAPageOf(storePath))
                 return refused();
             setError(error, storeError);
             return false;
@@ -534,16 +539,23 @@ bool QVTAccountsPackage::save(Error *error)
             if (m_keepsChangesWhileReadOnly)
                 return true;
             setError(error, qvtMakeErrorCannotWritePackageAtURL(mainAccountsPackage()->packageURL()));
+            if (error && !packageURL().isEmpty())
+                error->setUserInfoValue(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packageURL());
             return false;
         }
     }
     bool result = true;
     bool written = false;
     if (storeChanged) {
-        result = m_context->save(error);
+        Error saveError;
+        result = m_context->save(&saveError);
         written = result;
-        if (!result && error)
-            qCWarning(qvtfLogCategory) << "After MOC save: error" << error->localizedDescription();
+        if (!result) {
+            qCWarning(qvtfLogCategory) << "After MOC save: error" << saveError.localizedDescription();
+            if (saveError.domain() == QLatin1String(kStoreErrorDomain) && saveError.code() == StoreSaveConflict)
+                takeTheSavedDocument();
+            setError(error, saveError);
+        }
     }
     if (result && m_settings && m_dirtySettings) {
         Error settingsError;
@@ -556,7 +568,63 @@ bool QVTAccountsPackage::save(Error *error)
     }
     if (written)
         notifyAccountsPackageSaved();
+    if (!result && error && !packageURL().isEmpty())
+        error->setUserInfoValue(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packageURL());
     return result;
+}
+
+// Another program saved first a change of what this document changed: its
+// save stands, and saving again would only be refused again. This
+// document's unsaved changes go (the failure's box says so), the objects
+// they touched and the registers of their accounts take the saved values,
+// and the totals are counted anew from the saved document, so that what is
+// shown is what the document holds.
+void QVTAccountsPackage::takeTheSavedDocument()
+{
+    ManagedObjectContext &context = *m_context;
+    context.processPendingChanges();
+    // (Objects inserted here go with the rollback.)
+    ManagedObjectList touched = context.updatedObjects();
+    touched += context.deletedObjects();
+    QSet<QVTAccount *> accounts;
+    const auto noteAccounts = [&] {
+        const auto note = [&](QVTLineItem *line) {
+            if (line && line->account())
+                accounts.insert(line->account());
+        };
+        for (ManagedObject *object : std::as_const(touched)) {
+            if (auto *line = dynamic_cast<QVTLineItem *>(object)) {
+                note(line);
+            } else if (auto *transaction = dynamic_cast<QVTTransaction *>(object)) {
+                for (QVTLineItem *line : transaction->orderedLineItems())
+                    note(line);
+            } else if (auto *account = dynamic_cast<QVTAccount *>(object)) {
+                accounts.insert(account);
+            }
+        }
+        // Their registers list what the rollback brings back, and not what it takes.
+        for (QVTAccount *account : std::as_const(accounts))
+            account->invalidateLineItemOrder();
+    };
+    noteAccounts(); // as changed, before the rollback tells the registers
+    context.rollback();
+    if (UndoManager *undo = context.undoManager())
+        undo->removeAllActions();
+    noteAccounts(); // as saved: a deleted line is in its account again
+    for (QVTAccount *account : std::as_const(accounts)) {
+        for (QVTLineItem *line : account->orderedLineItems()) {
+            context.refreshObject(line, false);
+            if (line->transaction())
+                context.refreshObject(line->transaction(), false);
+        }
+    }
+    for (ManagedObject *object : std::as_const(touched))
+        context.refreshObject(object, false);
+    for (QVTAccount *account : std::as_const(accounts))
+        context.refreshObject(account, false);
+    clearOrderedLists();
+    context.processPendingChanges();
+    notifyAccountsPackageSaved();
 }
 
 bool QVTAccountsPackage::writeSettings(Error *error)
@@ -870,11 +938,15 @@ QByteArray QVTAccountsPackage::passwordHash()
 bool QVTAccountsPackage::validPassword(const std::optional<QString> &password)
 {
     // Before it is read, an encrypted store answers for itself: the key the
-    // password makes must open it.
+    // password makes must open it, or, when it is damaged past reading,
+    // sign the pages left whole (the right password of a damaged store is
+    // not a wrong one).
     const QString storePath = accountsDataURLPathForPackageAtPath(packageURL());
     if (!m_storeKey && StoreKey::isEncryptedStore(storePath)) {
         const auto key = password ? StoreKey::derive(*password, StoreKey::saltOfStore(storePath)) : std::nullopt;
-        return key && !PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty();
+        return key
+            && (!PersistentStoreCoordinator::metadataForPersistentStore(storePath, nullptr, &*key).isEmpty()
+                || key->signsAPageOf(storePath));
     }
     if (!hasPassword())
         return true;

@@ -64,6 +64,9 @@ enum QVTAccountsPackageErrorCode {
     QVTAccountsPackageReadOnly = 6,          // the folder, or the store in it, cannot be written
 };
 
+// On the error of a failed save: the package it was writing (QString).
+inline constexpr auto kQVTAccountsPackageSavedPathKey = "QVTAccountsPackageSavedPath";
+
 // Of copying, transport and calculations.
 class QVTAccount;
 class QVTCategory;
@@ -473,6 +476,9 @@ private:
     bool addStore(const QString &storePath, mirvo::Error *error);
     bool writeSettings(mirvo::Error *error);
     void loadSettings();
+    // After a save refused because another program saved first: the
+    // saved document stands in this one's place.
+    void takeTheSavedDocument();
     void dropSettings();
     bool setBoolSetting(const char *key, bool value, const char *notification);
     void upgradePasswordDigest(const QString &password);

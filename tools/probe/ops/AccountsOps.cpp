@@ -7,12 +7,16 @@
 //   {"op":"doc.open","path":"…","password":null}
 //     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
 //       version this open upgraded the store from, null when it needed no upgrade.
+//     A file File > Open refuses is refused with the window's sentence: QVTAppErrorDomain 103 (no
+//     document), 104 (damaged), 105 (not readable to this user); a wrong password stays
+//     QVTAccountModelErrorsDomain 4.
 //   {"op":"doc.modelVersion"} → {"versionIdentifier":"…","entities":{"<entity>":"<version hash in hex>"}}
 #include "DocumentOpSupport.h"
 #include "ProbeRegistry.h"
 #include "ProbeValues.h"
 
 #include "CVLDocumentController.h"
+#include "QVTOpenFailure.h"
 #include "QVTNewDocumentBuilder.h"
 #include "QVTNewDocumentCurrencyChoice.h"
 
@@ -74,8 +78,11 @@ ProbeResult docOpen(const QJsonObject &request)
         tokens.push_back(mirvo::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(name), document.package(),
             [&events](const mirvo::Notification &n) { events.append(n.name); }));
+    // As File > Open refuses a file, and words a failed read.
+    if (const mirvo::Error refusal = CVLDocumentController::refusalToOpen(*path))
+        return ProbeResult::fail(refusal);
     if (!document.read(*path, password, &error))
-        return ProbeResult::fail(error);
+        return ProbeResult::fail(QVTOpenFailure::forReadFailure(*path, *path, error));
     const QString form = QVTPasswordDigest::formName(QVTPasswordDigest::formOf(document->passwordHash()));
     const bool hasPassword = document->hasPassword();
     const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();

@@ -2401,6 +2401,7 @@ bool ManagedObjectContext::writeChanges(SaveState &state, Error *error)
     if (!state.conflicts.isEmpty()) {
         QVariantMap info;
         info.insert(QLatin1String(kStoreErrorConflictsKey), state.conflicts);
+        info.insert(QLatin1String(kStoreErrorPathKey), c->path());
         info.insert(QLatin1String(kLocalizedFailureReasonErrorKey),
                     QStringLiteral("Another window or task saved changes to the same objects first."));
         return fail(makeError(StoreSaveConflict, QStringLiteral("The document could not be saved because it was changed elsewhere."), info));

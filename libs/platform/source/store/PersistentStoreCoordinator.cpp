@@ -48,6 +48,29 @@ Error rewriteError(const QString &what, const QString &path)
     return Error(kStoreErrorDomain, StoreFileWriteFailed, info);
 }
 
+// The number a pragma answers, or -1.
+qint64 pragmaNumber(SqliteConnection &c, const QString &pragma)
+{
+    sqlite3_stmt *s = c.prepare(QStringLiteral("PRAGMA ") + pragma, nullptr);
+    if (!s)
+        return -1;
+    StatementReset reset(s);
+    return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+}
+
+// A store whose file ends before the pages its header counts was cut short
+// (a copy broken off, a full disk's half-written file): what SQLite would
+// find missing only when it reached those pages. Without a log beside it the
+// file holds every page; with one the log may hold the last of them.
+bool isCutShort(SqliteConnection &c, const QString &path)
+{
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return false;
+    const qint64 pages = pragmaNumber(c, QStringLiteral("page_count"));
+    const qint64 pageSize = pragmaNumber(c, QStringLiteral("page_size"));
+    return pages > 0 && pageSize > 0 && QFileInfo(path).size() < pages * pageSize;
+}
+
 bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Error *error)
 {
     int appId = 0;
@@ -63,6 +86,10 @@ bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Er
         setError(error, storeError(StoreFileNotAMirvoStore,
                                    QStringLiteral("The file is a database, but not a document store of this application."),
                                    path));
+        return false;
+    }
+    if (isCutShort(c, path)) {
+        setError(error, storeError(StoreFileNotADatabase, QStringLiteral("The document store is cut short: it is damaged."), path));
         return false;
     }
     sqlite3_stmt *s = c.prepare(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), error);

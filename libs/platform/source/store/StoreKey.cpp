@@ -1,6 +1,7 @@
 #include "store/StoreKey.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -125,6 +126,73 @@ QByteArray StoreKey::saltOfStore(const QString &path)
         return {};
     const QByteArray salt = file.read(kSaltLength);
     return salt.size() == kSaltLength ? salt : QByteArray();
+}
+
+namespace {
+
+// The cipher's page: its text, then a 16-byte nonce and the 16-byte
+// Poly1305 tag over everything before the tag. The tag's key is the first
+// half of the ChaCha20 block at the nonce's first 12 bytes, counted from its
+// last 4 (little-endian) exclusive-or the page number.
+constexpr int kPageNonceLength = 16;
+constexpr int kPageTagLength = 16;
+
+bool pageTagMatches(const QByteArray &key, const QByteArray &page, quint32 pageNumber)
+{
+    const qsizetype text = page.size() - kPageNonceLength - kPageTagLength;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(page.constData());
+    const unsigned char *nonce = bytes + text;
+    unsigned char iv[16];
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(nonce + 12) ^ pageNumber, iv);
+    memcpy(iv + 4, nonce, 12);
+    unsigned char block[64] = {};
+    unsigned char tagKey[64];
+    int length = 0;
+    EVP_CIPHER_CTX *cipher = EVP_CIPHER_CTX_new();
+    bool ok = cipher && EVP_EncryptInit_ex(cipher, EVP_chacha20(), nullptr,
+                                           reinterpret_cast<const unsigned char *>(key.constData()), iv) == 1
+        && EVP_EncryptUpdate(cipher, tagKey, &length, block, int(sizeof block)) == 1 && length == int(sizeof block);
+    EVP_CIPHER_CTX_free(cipher);
+    unsigned char tag[kPageTagLength];
+    size_t tagLength = 0;
+    EVP_MAC *poly = ok ? EVP_MAC_fetch(nullptr, "POLY1305", nullptr) : nullptr;
+    EVP_MAC_CTX *mac = poly ? EVP_MAC_CTX_new(poly) : nullptr;
+    ok = mac && EVP_MAC_init(mac, tagKey, 32, nullptr) == 1
+        && EVP_MAC_update(mac, bytes, size_t(text + kPageNonceLength)) == 1
+        && EVP_MAC_final(mac, tag, &tagLength, sizeof tag) == 1 && tagLength == sizeof tag;
+    EVP_MAC_CTX_free(mac);
+    EVP_MAC_free(poly);
+    OPENSSL_cleanse(tagKey, sizeof tagKey);
+    return ok && CRYPTO_memcmp(tag, bytes + text + kPageNonceLength, kPageTagLength) == 0;
+}
+
+} // namespace
+
+bool StoreKey::signsAPageOf(const QString &path) const
+{
+    QFile file(path);
+    if (m_key.size() != kKeyLength || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(24);
+    if (head.size() < 24)
+        return false;
+    const int sizeField = quint8(head[16]) << 8 | quint8(head[17]);
+    const qint64 pageSize = sizeField == 1 ? 65536 : sizeField;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    // The first pages are enough: damage that leaves none of them whole
+    // leaves nothing to read either.
+    constexpr quint32 kPagesTried = 64;
+    for (quint32 number = 1; number <= kPagesTried; ++number) {
+        if (!file.seek((number - 1) * pageSize))
+            break;
+        const QByteArray page = file.read(pageSize);
+        if (page.size() < pageSize)
+            break;
+        if (pageTagMatches(m_key, page, number))
+            return true;
+    }
+    return false;
 }
 
 QByteArray StoreKey::cipherKey() const

@@ -44,6 +44,11 @@ public:
     static bool isEncryptedStore(const QString &path);
     // The salt of an encrypted store file; empty when it cannot be read.
     static QByteArray saltOfStore(const QString &path);
+    // Whether this key is the one the encrypted store at `path` was written
+    // with: some page of the file carries the tag this key gives it. A
+    // store damaged past reading still knows its key by the pages left
+    // whole; another key signs none of them.
+    bool signsAPageOf(const QString &path) const;
 
     StoreKey(const StoreKey &other);
     StoreKey &operator=(const StoreKey &other);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <QString>
+
+// A save that failed, in the words a person is shown: one sentence that
+// names the document and the cause (the disk is full, the document may not
+// be changed, another window or program saved it first). What the store
+// itself said (its SQL step and SQLite's text) goes to the box's details
+// and the log, never into the sentence.
+class QVTSaveFailure
+{
+public:
+    enum class Cause { None, DiskFull, NotWritable, SavedElsewhere, Other };
+
+    // User-info key of the technical text a box keeps in its details.
+    static constexpr auto kDetailsKey = "QVTErrorDetails";
+
+    // The cause of a failed save; None for an error of no failed write of
+    // a document (a refusal of the model, already in words; a failed open).
+    static Cause causeOf(const mirvo::Error &error);
+    // The document a failed save was writing, by its package's name, or
+    // empty when the error does not say.
+    static QString documentName(const mirvo::Error &error);
+    // The error as the box shows it: the sentence as its description, the
+    // store's text under kDetailsKey. An error of no failed write passes
+    // unchanged.
+    static mirvo::Error forPresentation(const mirvo::Error &error);
+
+private:
+    static Cause causeOfSaving(const mirvo::Error &error);
+};
