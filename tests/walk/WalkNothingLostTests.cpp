@@ -32,13 +32,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace walk;
 
@@ -144,6 +148,13 @@ TEST(WalkNothingLostTest, DISABLED_ACheckLayoutThatCannotBeStoredLife)
     using namespace walklost;
     Walk walk(QStringLiteral("lost-check-layout"));
     const QString package = faultPackage();
+    // Refused as a person's account is, not written through as root writes.
+    const int store = ::open(QFile::encodeName(storePath(package)).constData(), O_WRONLY);
+    const int refusal = errno;
+    if (store >= 0)
+        ::close(store);
+    ASSERT_LT(store, 0) << "the store may only be read";
+    ASSERT_EQ(refusal, EACCES);
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Checks"));
     ASSERT_TRUE(window);
@@ -178,25 +189,16 @@ TEST(WalkNothingLostTest, DISABLED_ACheckLayoutThatCannotBeStoredLife)
 TEST(WalkNothingLostTest, ACheckLayoutThatCannotBeStoredKeepsTheWindowAndItsEdits)
 {
     using namespace walklost;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    ASSERT_FALSE(setpriv.isEmpty()) << "setpriv (util-linux) runs the life without the file capabilities";
     const QString package = faultPackage();
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     ASSERT_TRUE(QFile::setPermissions(storePath(package), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-    QProcess life;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
-    life.setProcessEnvironment(environment);
-    life.setProcessChannelMode(QProcess::ForwardedChannels);
-    life.start(setpriv, {QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
-                         QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QStringLiteral("--"),
-                         QCoreApplication::applicationFilePath(),
-                         QStringLiteral("--gtest_filter=WalkNothingLostTest.DISABLED_ACheckLayoutThatCannotBeStoredLife"),
-                         QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(life.waitForFinished(110000));
-    EXPECT_EQ(life.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(life.exitCode(), 0) << "the life without the file capabilities passed";
+    QProcessEnvironment sameHome;
+    sameHome.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(
+        QStringLiteral("WalkNothingLostTest.DISABLED_ACheckLayoutThatCannotBeStoredLife"),
+        withoutFilePermissionOverride(), sameHome))
+        << "the life without the file capabilities passed";
 }
 
 // A reconcile view without a statement shows no new entry: New Transaction

@@ -56,19 +56,12 @@ bool setWritable(const QString &package, bool writable, bool files)
 }
 
 // The case run as a person's account runs it: root without the
-// capabilities that write through any permission.
+// capabilities that write through any permission, in the same home.
 bool runCaseAsAPerson(const QString &disabledCase)
 {
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QStringLiteral("setpriv"),
-              {QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
-               QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_filter=") + disabledCase, QStringLiteral("--gtest_also_run_disabled_tests")});
-    return run.waitForFinished(110000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    QProcessEnvironment sameHome;
+    sameHome.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    return runCaseInAProcessOfItsOwn(disabledCase, withoutFilePermissionOverride(), sameHome);
 }
 
 // Every message box shown while it lives, each once, in the order shown;
