@@ -158,6 +158,8 @@ TEST(WalkNothingLostTest, DISABLED_ACheckLayoutThatCannotBeStoredLife)
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Checks"));
     ASSERT_TRUE(window);
+    // It opens to be read, and says so once.
+    EXPECT_TRUE(answerTheMessage().contains(QStringLiteral("cannot be saved"))) << "the document opens to be read";
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/Set Up Check Printing…")));
     auto *checks = qobject_cast<QMainWindow *>(waitForWindow(QStringLiteral("#CheckViewManager")));

@@ -365,8 +365,14 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
         mirvo::UndoManager *undo = context ? context->undoManager() : nullptr;
         if (undo)
             undo->beginUndoGrouping();
-        const bool stored = QVTCheckLayoutStore::storeLayout(edited, finished->setup().checkLayoutInfo(), &error)
+        bool stored = QVTCheckLayoutStore::storeLayout(edited, finished->setup().checkLayoutInfo(), &error)
             && (!package || package->save(&error));
+        // A document that cannot be written keeps its edits unsaved; this
+        // Save asked for the layout on disk, so it is refused as File > Save is.
+        if (stored && owner->isReadOnly()) {
+            error = qvtMakeErrorCannotWritePackageAtURL(owner->fileURL());
+            stored = false;
+        }
         if (undo && stored)
             undo->endUndoGrouping();
         else if (undo)

@@ -526,6 +526,8 @@ Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath)
                 qvtLocalizedString(QStringLiteral("Your changes stay in the open document until its folder can be "
                                                   "written and you choose Save again.")));
     info.insert(QStringLiteral("NSFilePath"), packagePath);
+    // A failed save: its box is the document's one save-failure box.
+    info.insert(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packagePath);
     return Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain), QVTAccountsPackageReadOnly, info);
 }
 
@@ -539,8 +541,6 @@ bool QVTAccountsPackage::save(Error *error)
             if (m_keepsChangesWhileReadOnly)
                 return true;
             setError(error, qvtMakeErrorCannotWritePackageAtURL(mainAccountsPackage()->packageURL()));
-            if (error && !packageURL().isEmpty())
-                error->setUserInfoValue(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packageURL());
             return false;
         }
     }
