@@ -5940,6 +5940,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sie können dies mit „Bearbeiten &gt; Widerrufen“ rückgängig machen.</translation>
         </message>
         <message>
+            <source>You cannot write to “%1”, so changes you make cannot be saved.</source>
+            <translation>Sie dürfen „%1“ nicht ändern, daher können Ihre Änderungen nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>You cannot write to the folder of “%1”, so changes you make cannot be saved there.</source>
             <translation>Sie dürfen nicht in den Ordner von „%1“ schreiben, daher können Ihre Änderungen dort nicht gesichert werden.</translation>
         </message>
@@ -5958,6 +5962,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Your Budget Is Ready</source>
             <translation>Ihr Budget ist fertig</translation>
+        </message>
+        <message>
+            <source>Your changes stay in the open document until it can be written and you choose Save again.</source>
+            <translation>Ihre Änderungen bleiben im geöffneten Dokument, bis es geändert werden darf und Sie erneut „Sichern“ wählen.</translation>
         </message>
         <message>
             <source>Your changes stay in the open document until its folder can be written and you choose Save again.</source>
@@ -6090,6 +6098,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>“%1” can't be added: the document already holds the currency “%2” with the code “%3”.</source>
             <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits die Währung „%2“ mit dem Code „%3“.</translation>
+        </message>
+        <message>
+            <source>“%1” cannot be saved, because you cannot write to it.</source>
+            <translation>„%1“ kann nicht gesichert werden, weil Sie es nicht ändern dürfen.</translation>
         </message>
         <message>
             <source>“%1” cannot be saved, because you cannot write to its folder.</source>

@@ -256,10 +256,11 @@ void AccountsDocument::tellReadOnly()
 {
     if (m_closed || !isReadOnly())
         return;
-    QVTUserInteraction::current().showInformation(
-        qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there."))
-            .arg(displayName()),
-        QString(), windowForSheet());
+    // A folder that may be written holds a store file that may not.
+    const QString sentence = canWriteFolder(m_fileURL)
+        ? qvtLocalizedString(QStringLiteral("You cannot write to “%1”, so changes you make cannot be saved."))
+        : qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there."));
+    QVTUserInteraction::current().showInformation(sentence.arg(displayName()), QString(), windowForSheet());
 }
 
 // Nothing done while opening can be undone or counts as a change.

@@ -159,7 +159,8 @@ TEST(WalkNothingLostTest, DISABLED_ACheckLayoutThatCannotBeStoredLife)
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Checks"));
     ASSERT_TRUE(window);
     // It opens to be read, and says so once.
-    EXPECT_TRUE(answerTheMessage().contains(QStringLiteral("cannot be saved"))) << "the document opens to be read";
+    EXPECT_EQ(answerTheMessage(), QString::fromUtf8("You cannot write to “Checks”, so changes you make cannot be saved."))
+        << "the document opens to be read, and names the file, not its folder, as what may not be written";
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/Set Up Check Printing…")));
     auto *checks = qobject_cast<QMainWindow *>(waitForWindow(QStringLiteral("#CheckViewManager")));
@@ -173,7 +174,7 @@ TEST(WalkNothingLostTest, DISABLED_ACheckLayoutThatCannotBeStoredLife)
     ASSERT_TRUE(Walk::clickToolbarButton(checks, QStringLiteral("Save")));
     const QString said = answerTheMessage();
     walk.shot(QStringLiteral("not-stored"), checks);
-    EXPECT_FALSE(said.isEmpty()) << "the failure is said";
+    EXPECT_EQ(said, QString::fromUtf8("“Checks” cannot be saved, because you cannot write to it.")) << "the failure is said";
     pause(300);
     EXPECT_EQ(shownMessage(), nullptr) << "one sentence for one Save";
     ASSERT_TRUE(checks->isVisible()) << "the window stays with its edits";

@@ -42,6 +42,9 @@
 
 #include <unicode/ucurr.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace mirvo;
 
 namespace {
@@ -519,12 +522,19 @@ bool QVTAccountsPackage::isReadOnly() const
 Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath)
 {
     QVariantMap info;
-    info.insert(QString::fromLatin1(kLocalizedDescriptionKey),
-                qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to its folder."))
-                    .arg(QFileInfo(packagePath).completeBaseName()));
+    // A folder that may be written holds a store file that may not.
+    const bool folderWritable =
+        ::faccessat(AT_FDCWD, QFile::encodeName(packagePath).constData(), W_OK, AT_EACCESS) == 0;
+    const QString sentence = folderWritable
+        ? qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to it."))
+        : qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to its folder."));
+    info.insert(QString::fromLatin1(kLocalizedDescriptionKey), sentence.arg(QFileInfo(packagePath).completeBaseName()));
     info.insert(QString::fromLatin1(kLocalizedRecoverySuggestionErrorKey),
-                qvtLocalizedString(QStringLiteral("Your changes stay in the open document until its folder can be "
-                                                  "written and you choose Save again.")));
+                folderWritable
+                    ? qvtLocalizedString(QStringLiteral("Your changes stay in the open document until it can be written "
+                                                        "and you choose Save again."))
+                    : qvtLocalizedString(QStringLiteral("Your changes stay in the open document until its folder can be "
+                                                        "written and you choose Save again.")));
     info.insert(QStringLiteral("NSFilePath"), packagePath);
     // A failed save: its box is the document's one save-failure box.
     info.insert(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packagePath);
