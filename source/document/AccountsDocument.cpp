@@ -29,6 +29,7 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 #include "store/PersistentStoreCoordinator.h"
+#include "store/StoreFiles.h"
 #include "store/UndoManager.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 #include "QVTLoanDetails.h"
@@ -41,9 +42,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace mirvo;
 using namespace std::chrono_literals;
@@ -62,12 +60,6 @@ const QString kSyncSelector = QStringLiteral("syncDevices:");
 const QString kScheduleSelector = QStringLiteral("checkScheduledTransactions:");
 const QString kBackupSelector = QStringLiteral("checkForBackupOnClose");
 const QString kReadOnlySelector = QStringLiteral("tellReadOnly");
-
-// Whether this process may make and remove files in the folder now.
-bool canWriteFolder(const QString &folder)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
-}
 
 bool autoSync() { return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("autoSync")); }
 
@@ -257,7 +249,7 @@ void AccountsDocument::tellReadOnly()
     if (m_closed || !isReadOnly())
         return;
     // A folder that may be written holds a store file that may not.
-    const QString sentence = canWriteFolder(m_fileURL)
+    const QString sentence = mayWrite(m_fileURL)
         ? qvtLocalizedString(QStringLiteral("You cannot write to “%1”, so changes you make cannot be saved."))
         : qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there."));
     QVTUserInteraction::current().showInformation(sentence.arg(displayName()), QString(), windowForSheet());
@@ -582,7 +574,7 @@ void AccountsDocument::close()
 
 void AccountsDocument::tellWhenFolderTurnedReadOnly()
 {
-    if (isReadOnly() || canWriteFolder(m_fileURL))
+    if (isReadOnly() || mayWrite(m_fileURL))
         return;
     // The saves went on through the files already open; the store file
     // takes in the whole log now, since the log cannot be removed after.

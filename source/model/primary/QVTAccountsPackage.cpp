@@ -30,6 +30,7 @@
 #include "store/PersistentStoreCoordinator.h"
 #include "store/SealedData.h"
 #include "store/StoreError.h"
+#include "store/StoreFiles.h"
 #include "store/UndoManager.h"
 
 #include <QDir>
@@ -41,9 +42,6 @@
 #include <algorithm>
 
 #include <unicode/ucurr.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace mirvo;
 
@@ -523,8 +521,7 @@ Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath)
 {
     QVariantMap info;
     // A folder that may be written holds a store file that may not.
-    const bool folderWritable =
-        ::faccessat(AT_FDCWD, QFile::encodeName(packagePath).constData(), W_OK, AT_EACCESS) == 0;
+    const bool folderWritable = mayWrite(packagePath);
     const QString sentence = folderWritable
         ? qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to it."))
         : qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to its folder."));

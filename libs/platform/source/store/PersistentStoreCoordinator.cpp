@@ -19,9 +19,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace mirvo {
 
 namespace {
@@ -300,8 +297,7 @@ bool PersistentStoreCoordinator::reopenForWriting(Error *error)
     // to write, the readers are left as they are.
     for (const QString &path : {QFileInfo(m_path).absolutePath(), m_path, m_path + QStringLiteral("-wal"),
                                 m_path + QStringLiteral("-shm")}) {
-        const QByteArray name = QFile::encodeName(path);
-        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        if (!mayWrite(path) && errno != ENOENT) {
             setError(error, SqliteConnection::sqliteError(SQLITE_READONLY, QString::fromLocal8Bit(std::strerror(errno)),
                                                           QStringLiteral("write"), path));
             return false;

@@ -10,5 +10,9 @@ namespace mirvo {
 bool syncPath(const QString &path, bool directory);
 // Removes a store file with its log, shared-memory and journal files.
 void removeWithCompanions(const QString &path);
+// Whether this process may write the file, or make and remove files in the
+// folder, now: with its effective rights, as the write itself will have
+// them. False with errno set (ENOENT for a path that is not there).
+bool mayWrite(const QString &path);
 
 } // namespace mirvo
