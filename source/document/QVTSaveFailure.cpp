@@ -63,6 +63,12 @@ QString technicalText(const Error &error)
 
 } // namespace
 
+bool QVTSaveFailure::isSaveFailure(const Error &error)
+{
+    return error.userInfo().contains(QString::fromLatin1(kQVTAccountsPackageSavedPathKey))
+        || causeOf(error) != Cause::None;
+}
+
 QVTSaveFailure::Cause QVTSaveFailure::causeOf(const Error &error)
 {
     // Only a save says what it was writing; a conflict only a save meets.

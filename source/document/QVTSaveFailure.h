@@ -17,6 +17,10 @@ public:
     // User-info key of the technical text a box keeps in its details.
     static constexpr auto kDetailsKey = "QVTErrorDetails";
 
+    // Whether the error is a failed save of a document: one the package
+    // answered while saving (whatever its cause), or a conflict only a save
+    // meets. Its box is the document's one save-failure box.
+    static bool isSaveFailure(const mirvo::Error &error);
     // The cause of a failed save; None for an error of no failed write of
     // a document (a refusal of the model, already in words; a failed open).
     static Cause causeOf(const mirvo::Error &error);

@@ -72,7 +72,7 @@ QHash<QString, QPointer<QMessageBox>> &saveFailureBoxes()
 
 void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window)
 {
-    if (QVTSaveFailure::causeOf(error) != QVTSaveFailure::Cause::None) {
+    if (QVTSaveFailure::isSaveFailure(error)) {
         presentSaveFailure(error, window);
         return;
     }
@@ -81,7 +81,11 @@ void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window
 
 void QVTUserInteraction::presentSaveFailure(const mirvo::Error &error, QWidget *window)
 {
-    const mirvo::Error shown = QVTSaveFailure::forPresentation(error);
+    // A save the model refused, or one already worded (the document that
+    // cannot be written), is shown in its own words.
+    const mirvo::Error shown = QVTSaveFailure::causeOf(error) == QVTSaveFailure::Cause::None
+        ? qvtErrorForPresentation(error)
+        : QVTSaveFailure::forPresentation(error);
     const QString document = QVTSaveFailure::documentName(error);
     QPointer<QMessageBox> &showing = saveFailureBoxes()[document];
     if (showing && showing->isVisible()) {
