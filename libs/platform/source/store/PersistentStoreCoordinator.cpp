@@ -4,6 +4,7 @@
 #include "store/SqliteConnection.h"
 #include "store/StoreError.h"
 #include "store/StoreFiles.h"
+#include "store/StoreJournal.h"
 #include "store/StoreSchema.h"
 #include "store/StoreUpgrade.h"
 
@@ -112,6 +113,22 @@ bool readMetadata(SqliteConnection &c, const QString &path, QVariantMap *out, Er
     return true;
 }
 
+// How a store is read without changing a byte: through its log when the
+// log is its own, otherwise (no log with frames, or one not its own) the
+// file alone, as it stands, without making the log files either.
+SqliteConnection::Mode unchangingReadMode(const QString &path, const StoreKey *key)
+{
+    switch (StoreJournal::examine(path, key).verdict) {
+    case StoreJournal::Verdict::InUse:
+    case StoreJournal::Verdict::Own:
+        return SqliteConnection::Mode::ReadOnly;
+    case StoreJournal::Verdict::None:
+    case StoreJournal::Verdict::NotItsOwn:
+        break;
+    }
+    return SqliteConnection::Mode::ReadOnlyUnchanged;
+}
+
 // How each context's connection opens the store.
 SqliteConnection::Mode connectionMode(bool readOnly, bool unchanged, bool unsynced)
 {
@@ -203,9 +220,8 @@ std::optional<StoreUpgrade> PersistentStoreCoordinator::checkStore(const QString
                                                                     Error *error) const
 {
     // Read without changing a byte: a store that is refused stays as it was.
-    const bool logExists = QFileInfo::exists(path + QStringLiteral("-wal"));
     SqliteConnection reader;
-    if (!reader.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error, key())
+    if (!reader.open(path, unchangingReadMode(path, key()), error, key())
         || !readMetadata(reader, path, metadata, error))
         return std::nullopt;
     return StoreUpgrade::plan(reader, *metadata, *m_model, path, error);
@@ -229,6 +245,17 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
     QVariantMap metadata;
     QString upgradedFrom;
     bool readOnly = false;
+    ReadOnlyCause readOnlyCause = ReadOnlyCause::None;
+    QString unappliedJournal;
+    // A log that cannot be moved aside stays beside the store unapplied:
+    // no connection may then write, for a writer would apply it.
+    bool journalStays = false;
+    if (!isNew && StoreJournal::examine(path, key()).verdict == StoreJournal::Verdict::NotItsOwn) {
+        unappliedJournal = StoreJournal::setAside(path);
+        journalStays = unappliedJournal.isEmpty();
+        if (journalStays)
+            unappliedJournal = StoreJournal::logPath(path);
+    }
     if (isNew) {
         SqliteConnection c;
         if (!c.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()) || !createSchema(c, error))
@@ -238,22 +265,34 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
         const auto upgrade = checkStore(path, &metadata, error);
         if (!upgrade)
             return false;
+        const auto unwritable = [&](const QString &why) {
+            return SqliteConnection::sqliteError(SQLITE_READONLY, why, QStringLiteral("open"), path);
+        };
         if (upgrade->isNeeded()) {
+            if (journalStays) {
+                setError(error, unwritable(QStringLiteral("a log that is not the store's own cannot be moved aside")));
+                return false;
+            }
             if (!upgrade->run(path, &metadata, error, key()))
                 return false;
             upgradedFrom = upgrade->fromVersionIdentifier();
         } else {
             // Every context writes: a store that cannot be written is refused
             // here (an upgraded one has just been written), unless it may be
-            // read alone, as the check above has just read it.
+            // read alone, as the check above has just read it. A full disk
+            // leaves it readable too: SQLite cannot make the log's index.
             SqliteConnection c;
             Error writeError;
-            if (!c.open(path, SqliteConnection::Mode::ReadWrite, &writeError, key())) {
-                if (!m_readsUnwritable || !isUnwritableStoreError(writeError)) {
+            if (journalStays || !c.open(path, SqliteConnection::Mode::ReadWrite, &writeError, key())) {
+                if (journalStays)
+                    writeError = unwritable(QStringLiteral("a log that is not the store's own cannot be moved aside"));
+                const bool diskFull = isDiskFullError(writeError);
+                if (!m_readsUnwritable || !(diskFull || isUnwritableStoreError(writeError))) {
                     setError(error, writeError);
                     return false;
                 }
                 readOnly = true;
+                readOnlyCause = diskFull ? ReadOnlyCause::DiskFull : ReadOnlyCause::NotWritable;
             }
         }
         // A store laid out as a new one would be keeps the schema made with the coordinator.
@@ -265,7 +304,9 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
     m_metadataDirty = false;
     m_upgradedFrom = upgradedFrom;
     m_readOnly = readOnly;
-    m_readOnlyUnchanged = readOnly && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    m_readOnlyCause = readOnlyCause;
+    m_readOnlyUnchanged = readOnly && unchangingReadMode(path, key()) == SqliteConnection::Mode::ReadOnlyUnchanged;
+    m_unappliedJournal = unappliedJournal;
     m_path = path;
     return true;
 }
@@ -274,6 +315,23 @@ bool PersistentStoreCoordinator::isReadOnly() const
 {
     std::lock_guard lock(m_lock);
     return m_readOnly;
+}
+
+PersistentStoreCoordinator::ReadOnlyCause PersistentStoreCoordinator::readOnlyCause() const
+{
+    std::lock_guard lock(m_lock);
+    return m_readOnly ? m_readOnlyCause : ReadOnlyCause::None;
+}
+
+QString PersistentStoreCoordinator::unappliedJournalPath() const
+{
+    std::lock_guard lock(m_lock);
+    return m_unappliedJournal;
+}
+
+bool PersistentStoreCoordinator::isDiskFullError(const Error &error)
+{
+    return SqliteConnection::isDiskFull(error);
 }
 
 bool PersistentStoreCoordinator::isUnwritableStoreError(const Error &error)
@@ -302,6 +360,16 @@ bool PersistentStoreCoordinator::reopenForWriting(Error *error)
                                                           QStringLiteral("write"), path));
             return false;
         }
+    }
+    // A log left beside the store unapplied goes aside before anything writes.
+    if (m_unappliedJournal == StoreJournal::logPath(m_path) && QFileInfo::exists(m_unappliedJournal)) {
+        const QString aside = StoreJournal::setAside(m_path);
+        if (aside.isEmpty()) {
+            setError(error, SqliteConnection::sqliteError(SQLITE_READONLY, QStringLiteral("the log beside the store cannot be moved aside"),
+                                                          QStringLiteral("write"), m_unappliedJournal));
+            return false;
+        }
+        m_unappliedJournal = aside;
     }
     // A reader's read-only shared memory would be shared by every new
     // connection of the process: every reader lets go first.
@@ -338,6 +406,7 @@ bool PersistentStoreCoordinator::reopenForWriting(Error *error)
         PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
     }
     m_readOnly = false;
+    m_readOnlyCause = ReadOnlyCause::None;
     m_readOnlyUnchanged = false;
     // Another program may have written the store while it was read as it was.
     noteSaved();
@@ -436,12 +505,11 @@ QVariantMap PersistentStoreCoordinator::metadataForPersistentStore(const QString
         setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store does not exist."), path));
         return {};
     }
-    // Asking leaves the folder as it was: without a log beside the file no
-    // connection is open and nothing is pending, so the file is read as it
-    // stands, without making the log files.
-    const bool logExists = QFileInfo::exists(path + QStringLiteral("-wal"));
+    // Asking leaves the folder as it was: without a log of the store's own
+    // beside the file no connection is open and nothing is pending, so the
+    // file is read as it stands, without making the log files.
     SqliteConnection c;
-    if (!c.open(path, logExists ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadOnlyUnchanged, error, key))
+    if (!c.open(path, unchangingReadMode(path, key), error, key))
         return {};
     QVariantMap metadata;
     if (!readMetadata(c, path, &metadata, error))

@@ -56,12 +56,24 @@ public:
     // read; their saves fail until reopenForWriting succeeds.
     void setReadsUnwritableStore(bool reads) { m_readsUnwritable = reads; }
     bool isReadOnly() const;
+    // Why a store opened for reading only cannot be written: the file or
+    // its folder is not the person's to write, or its disk is full.
+    enum class ReadOnlyCause { None, NotWritable, DiskFull };
+    ReadOnlyCause readOnlyCause() const;
+    // A write-ahead log found beside the store at its open that was not the
+    // store's own (StoreJournal) is never applied: it is set aside beside
+    // the store, and the store opens from its file alone. Where it went (or
+    // where it stays unapplied, in a folder it could not be moved in, the
+    // store then read-only); empty when the open found none.
+    QString unappliedJournalPath() const;
     // Opens a read-only store for writing when it can be written now, and
     // re-points every connection to it. True when the store is writable.
     bool reopenForWriting(Error *error);
     // Whether an error of opening or writing the store says that it, or the
     // folder beside it, cannot be written.
     static bool isUnwritableStoreError(const Error &error);
+    // Whether an error of opening or writing the store says that its disk is full.
+    static bool isDiskFullError(const Error &error);
     // The model version the store was written by when this open upgraded
     // it to the current model; empty when it needed no upgrade.
     QString upgradedFromVersionIdentifier() const;
@@ -169,6 +181,8 @@ private:
     bool m_unsynced = false;
     bool m_readsUnwritable = false;
     bool m_readOnly = false;
+    ReadOnlyCause m_readOnlyCause = ReadOnlyCause::None;
+    QString m_unappliedJournal;
     // A read-only store without a log is read as immutable: the log and
     // shared-memory files cannot be made beside it.
     bool m_readOnlyUnchanged = false;

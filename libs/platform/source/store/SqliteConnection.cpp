@@ -1,11 +1,16 @@
 #include "store/SqliteConnection.h"
 
 #include "store/StoreError.h"
+#include "store/StoreFiles.h"
 #include "store/StoreKey.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace mirvo {
 
@@ -14,18 +19,26 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
-Error SqliteConnection::sqliteError(int code, const QString &message, const QString &what, const QString &path)
+Error SqliteConnection::sqliteError(int code, const QString &message, const QString &what, const QString &path,
+                                    int systemError)
 {
+    // SQLite says "disk I/O error" when the shared memory or a file cannot
+    // grow for want of room: the cause is the full disk all the same.
+    if ((code & 0xff) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT))
+        code = SQLITE_FULL;
     const int primary = code & 0xff;
     int storeCode = StoreSqliteError;
     QString text;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+    if (primary == SQLITE_FULL) {
+        storeCode = StoreFileWriteFailed;
+        text = QStringLiteral("The disk holding the document store is full.");
+    } else if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
         storeCode = StoreFileNotADatabase;
         text = QStringLiteral("The file is not a valid document store, or it is damaged.");
     } else if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY) {
         storeCode = StoreFileOpenFailed;
         text = QStringLiteral("The document store could not be opened.");
-    } else if (primary == SQLITE_FULL || primary == SQLITE_IOERR) {
+    } else if (primary == SQLITE_IOERR) {
         storeCode = StoreFileWriteFailed;
         text = QStringLiteral("The document store could not be written.");
     } else {
@@ -35,6 +48,8 @@ Error SqliteConnection::sqliteError(int code, const QString &message, const QStr
     info.insert(QLatin1String(kLocalizedDescriptionKey), text);
     info.insert(QLatin1String(kLocalizedFailureReasonErrorKey), QStringLiteral("%1: %2").arg(what, message));
     info.insert(QLatin1String(kStoreErrorSqliteCodeKey), code);
+    if (systemError != 0)
+        info.insert(QLatin1String(kStoreErrorSystemCodeKey), systemError);
     if (!path.isEmpty())
         info.insert(QLatin1String(kStoreErrorPathKey), path);
     return Error(kStoreErrorDomain, storeCode, info);
@@ -44,10 +59,36 @@ Error SqliteConnection::lastError(const QString &what) const
 {
     if (!m_db)
         return sqliteError(SQLITE_MISUSE, QStringLiteral("no connection"), what, m_path);
-    return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), what, m_path);
+    return sqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), what, m_path,
+                       sqlite3_system_errno(m_db));
+}
+
+bool SqliteConnection::isDiskFull(const Error &error)
+{
+    return error.domain() == QLatin1String(kStoreErrorDomain)
+        && (error.userInfo().value(QLatin1String(kStoreErrorSqliteCodeKey)).toInt() & 0xff) == SQLITE_FULL;
 }
 
 bool SqliteConnection::open(const QString &path, Mode mode, Error *error, const StoreKey *key)
+{
+    // A failed open leaves the folder as it found it: the log and the shared
+    // memory SQLite made for it (on a full disk, say) go with it. A log with
+    // frames, or files some other connection holds, are never touched.
+    const QString log = path + QLatin1String("-wal");
+    const QString sharedMemory = path + QLatin1String("-shm");
+    const bool hadLog = QFileInfo::exists(log);
+    const bool hadSharedMemory = QFileInfo::exists(sharedMemory);
+    if (openFile(path, mode, error, key))
+        return true;
+    if (!hadSharedMemory && QFileInfo::exists(sharedMemory) && !isStoreInUse(path)) {
+        if (!hadLog && QFileInfo::exists(log) && QFileInfo(log).size() == 0)
+            QFile::remove(log);
+        QFile::remove(sharedMemory);
+    }
+    return false;
+}
+
+bool SqliteConnection::openFile(const QString &path, Mode mode, Error *error, const StoreKey *key)
 {
     // SQLite counts its memory under a global mutex on every allocation
     // unless told not to; nothing here reads the counts. A process-wide
@@ -73,7 +114,8 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error, const 
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        setError(error, sqliteError(rc, message, QStringLiteral("open"), path));
+        setError(error, sqliteError(db ? sqlite3_extended_errcode(db) : rc, message, QStringLiteral("open"), path,
+                                    db ? sqlite3_system_errno(db) : 0));
         sqlite3_close(db);
         return false;
     }
@@ -216,8 +258,8 @@ bool SqliteConnection::exec(const QString &sql, Error *error)
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        setError(error, sqliteError(sqlite3_extended_errcode(m_db),
-                                    message ? QString::fromUtf8(message) : QString(), sql.left(200), m_path));
+        setError(error, sqliteError(sqlite3_extended_errcode(m_db), message ? QString::fromUtf8(message) : QString(),
+                                    sql.left(200), m_path, sqlite3_system_errno(m_db)));
         sqlite3_free(message);
         return false;
     }

@@ -77,7 +77,12 @@ public:
 
     // The error SQLite reports now, in the store's domain.
     Error lastError(const QString &what) const;
-    static Error sqliteError(int code, const QString &message, const QString &what, const QString &path);
+    // An I/O error for want of room (systemError ENOSPC or EDQUOT) is told
+    // as the full disk it is (SQLITE_FULL).
+    static Error sqliteError(int code, const QString &message, const QString &what, const QString &path,
+                             int systemError = 0);
+    // Whether the store could not be opened or written because its disk is full.
+    static bool isDiskFull(const Error &error);
 
     // The log is not checkpointed within the commit that grows it past
     // SQLite's usual threshold (that would make the save that crossed it
@@ -101,6 +106,7 @@ public:
     static QVariant column(sqlite3_stmt *statement, int index);
 
 private:
+    bool openFile(const QString &path, Mode mode, Error *error, const StoreKey *key);
     static int logWritten(void *self, sqlite3 *db, const char *name, int pages);
 
     sqlite3 *m_db = nullptr;

@@ -14,6 +14,7 @@ inline constexpr auto kStoreErrorEntityKey = "MirvoStoreEntity";              //
 inline constexpr auto kStoreErrorConflictsKey = "MirvoStoreConflicts";        // QStringList: ids in conflict
 inline constexpr auto kStoreErrorPathKey = "MirvoStorePath";                  // QString: the store file
 inline constexpr auto kStoreErrorSqliteCodeKey = "MirvoStoreSqliteCode";      // int: SQLite's extended code
+inline constexpr auto kStoreErrorSystemCodeKey = "MirvoStoreSystemCode";      // int: the errno under SQLite's error
 
 enum StoreErrorCode {
     // Validation

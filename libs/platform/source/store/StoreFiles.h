@@ -14,5 +14,11 @@ void removeWithCompanions(const QString &path);
 // folder, now: with its effective rights, as the write itself will have
 // them. False with errno set (ENOENT for a path that is not there).
 bool mayWrite(const QString &path);
+// Whether any connection, of this process or another, has the store open
+// in WAL mode now: SQLite holds a lock on its shared-memory file for as long
+// as one does. Read from the kernel's list of locks, so no file of the
+// store is opened (closing one would drop this process's own locks on it).
+// True when that cannot be told.
+bool isStoreInUse(const QString &storePath);
 
 } // namespace mirvo
