@@ -5948,6 +5948,22 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sie dürfen nicht in den Ordner von „%1“ schreiben, daher können Ihre Änderungen dort nicht gesichert werden.</translation>
         </message>
         <message>
+            <source>The disk holding “%1” is full, so changes you make cannot be saved there.</source>
+            <translation>Der Datenträger mit „%1“ ist voll, daher können Ihre Änderungen dort nicht gesichert werden.</translation>
+        </message>
+        <message>
+            <source>“%1” can't be opened because the disk holding it is full.</source>
+            <translation>„%1“ kann nicht geöffnet werden, weil der Datenträger damit voll ist.</translation>
+        </message>
+        <message>
+            <source>The journal beside “%1” did not belong to it, so it was not applied.</source>
+            <translation>Das Journal neben „%1“ gehörte nicht dazu und wurde daher nicht angewendet.</translation>
+        </message>
+        <message>
+            <source>The journal beside “%1” did not belong to it, so it was not applied and was set aside as “%2”.</source>
+            <translation>Das Journal neben „%1“ gehörte nicht dazu, daher wurde es nicht angewendet, sondern als „%2“ beiseitegelegt.</translation>
+        </message>
+        <message>
             <source>You do not have any realized gains.</source>
             <translation>Sie haben keine realisierten Gewinne.</translation>
         </message>

@@ -220,7 +220,7 @@ bool AccountsDocument::readFromURL(const QString &path, const std::optional<QStr
 
 void AccountsDocument::runOpenTimeSteps(bool afterPassword)
 {
-    if (isReadOnly())
+    if (isReadOnly() || !m_package->managedObjectContext()->persistentStoreCoordinator()->unappliedJournalPath().isEmpty())
         performAfterDelay(this, kReadOnlySelector, {}, 0ms, [this] { tellReadOnly(); });
     runDatabaseFixupIfNeeded();
     if (!afterPassword) {
@@ -246,13 +246,16 @@ bool AccountsDocument::isReadOnly() const
 
 void AccountsDocument::tellReadOnly()
 {
-    if (m_closed || !isReadOnly())
+    if (m_closed || !isLoaded())
         return;
-    // A folder that may be written holds a store file that may not.
-    const QString sentence = mayWrite(m_fileURL)
-        ? qvtLocalizedString(QStringLiteral("You cannot write to “%1”, so changes you make cannot be saved."))
-        : qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there."));
-    QVTUserInteraction::current().showInformation(sentence.arg(displayName()), QString(), windowForSheet());
+    const PersistentStoreCoordinator &coordinator = *m_package->managedObjectContext()->persistentStoreCoordinator();
+    const QString readOnly = QVTOpenNotice::readOnly(m_fileURL, coordinator);
+    const QString journal = QVTOpenNotice::journalSetAside(m_fileURL, coordinator);
+    if (readOnly.isEmpty() && journal.isEmpty())
+        return;
+    // One box: what the person can do with it first, then what was found.
+    QVTUserInteraction::current().showInformation(readOnly.isEmpty() ? journal : readOnly,
+                                                  readOnly.isEmpty() ? QString() : journal, windowForSheet());
 }
 
 // Nothing done while opening can be undone or counts as a change.

@@ -40,6 +40,7 @@ enum QVTAppErrorCode {
     QVTAppErrorNotADocument = 103,
     QVTAppErrorDamagedDocument = 104,
     QVTAppErrorNotReadable = 105,
+    QVTAppErrorDiskFull = 106,
 };
 
 // One open document package: its main accounts package with the feature

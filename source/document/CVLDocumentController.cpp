@@ -291,7 +291,10 @@ Error CVLDocumentController::refusalToOpen(const QString &path)
     case StoreVersion::Foreign:
         // (A store of an earlier version of the program went to the conversion above.)
         qCWarning(qvtfLogCategory).noquote() << "couldn't open" << chosen << ":" << versionError.domain()
-                                             << versionError.code() << versionError.localizedDescription();
+                                             << versionError.code() << versionError.localizedDescription()
+                                             << versionError.localizedFailureReason();
+        if (PersistentStoreCoordinator::isDiskFullError(versionError))
+            return QVTOpenFailure::diskFull(chosen);
         return named ? QVTOpenFailure::damaged(chosen) : QVTOpenFailure::notADocument(chosen);
     case StoreVersion::Newer:
         // Never touched: opening it would let an older model write into it.

@@ -5,7 +5,10 @@
 #include "base/QVTFLogging.h"
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
+#include "store/PersistentStoreCoordinator.h"
 #include "store/StoreError.h"
+#include "store/StoreFiles.h"
+#include "store/StoreJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,6 +81,12 @@ Error QVTOpenFailure::notReadable(const QString &path)
                         .arg(shownName(path)));
 }
 
+Error QVTOpenFailure::diskFull(const QString &path)
+{
+    return sentence(QVTAppErrorDiskFull,
+                    qvtLocalizedString(QStringLiteral("“%1” can't be opened because the disk holding it is full.")).arg(shownName(path)));
+}
+
 QVTOpenFailure::Reach QVTOpenFailure::reach(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -111,7 +120,41 @@ Error QVTOpenFailure::forReadFailure(const QString &path, const QString &package
         if (!needed.isEmpty() && reach(needed) == Reach::Denied)
             return notReadable(path);
     }
+    if (PersistentStoreCoordinator::isDiskFullError(readError))
+        return diskFull(path);
     if (isDamage(readError))
         return carriesDocumentName(path) ? damaged(path) : notADocument(path);
     return readError;
+}
+
+QString QVTOpenNotice::readOnly(const QString &packagePath, const PersistentStoreCoordinator &coordinator)
+{
+    const QString name = QVTOpenFailure::shownName(packagePath);
+    const QString document = QFileInfo(name).completeBaseName();
+    switch (coordinator.readOnlyCause()) {
+    case PersistentStoreCoordinator::ReadOnlyCause::None:
+        return {};
+    case PersistentStoreCoordinator::ReadOnlyCause::DiskFull:
+        return qvtLocalizedString(QStringLiteral("The disk holding “%1” is full, so changes you make cannot be saved there."))
+            .arg(document);
+    case PersistentStoreCoordinator::ReadOnlyCause::NotWritable:
+        break;
+    }
+    // A folder that may be written holds a store file that may not.
+    return (mayWrite(packagePath)
+                ? qvtLocalizedString(QStringLiteral("You cannot write to “%1”, so changes you make cannot be saved."))
+                : qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there.")))
+        .arg(document);
+}
+
+QString QVTOpenNotice::journalSetAside(const QString &packagePath, const PersistentStoreCoordinator &coordinator)
+{
+    const QString kept = coordinator.unappliedJournalPath();
+    if (kept.isEmpty())
+        return {};
+    const QString document = QFileInfo(QVTOpenFailure::shownName(packagePath)).completeBaseName();
+    if (kept == StoreJournal::logPath(coordinator.storePath()))
+        return qvtLocalizedString(QStringLiteral("The journal beside “%1” did not belong to it, so it was not applied.")).arg(document);
+    return qvtLocalizedString(QStringLiteral("The journal beside “%1” did not belong to it, so it was not applied and was set aside as “%2”."))
+        .arg(document, QFileInfo(kept).fileName());
 }

@@ -8,8 +8,12 @@
 
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
+#include "primary/QVTAccountsModel.h"
+#include "primary/QVTAccountsPackage.h"
+#include "primary/QVTFeaturePackages.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTTransaction.h"
+#include "store/SqliteConnection.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -17,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +36,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -601,4 +608,248 @@ TEST(WalkFaultsTest, ASaveRefusedBecauseAnotherProgramSavedFirstSaysSoOnceAndThe
     QLineEdit *debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
     ASSERT_TRUE(debit);
     EXPECT_EQ(debit->text().remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("777.77"));
+}
+
+namespace walkfaults {
+
+// The known state's totals as the probe reads them from a copy of it; the
+// digits of the summary's fields, for the window's to be compared with.
+QString digitsOf(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("[^0-9-]")));
+}
+
+QString savedTotal(const QString &package, const char *key)
+{
+    const QJsonObject summary = askProbe(probeRequest("doc.summary", {{QStringLiteral("path"), package}}));
+    return digitsOf(QString::number(summary.value(QStringLiteral("result")).toObject().value(QLatin1String(key)).toString().toDouble(), 'f', 2));
+}
+
+// SQLite's verdict on the store file alone.
+QString integrityOf(const QString &store)
+{
+    mirvo::SqliteConnection c;
+    mirvo::Error error;
+    if (!c.open(store, mirvo::SqliteConnection::Mode::ReadOnlyUnchanged, &error))
+        return error.localizedFailureReason();
+    sqlite3_stmt *s = c.prepare(QStringLiteral("PRAGMA integrity_check"), &error);
+    QString verdict = s && sqlite3_step(s) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)))
+                                                        : QStringLiteral("(no answer)");
+    if (s)
+        sqlite3_reset(s);
+    return verdict;
+}
+
+// The journal of another document with a save in it: that document is
+// held open here while the probe adds an account to it, so its journal
+// keeps the frames, as a process killed with it open leaves them.
+void anotherDocumentsJournal(const QString &other, QByteArray *journal)
+{
+    const QJsonObject made = askProbe(probeRequest("doc.create", {{QStringLiteral("path"), other}}));
+    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    auto held = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
+    for (const auto &feature : qvtMakeDocumentFeaturePackages())
+        held->addFeaturePackage(feature);
+    mirvo::Error error;
+    ASSERT_TRUE(held->readFromURL(other, std::nullopt, &error)) << error.localizedDescription().toStdString();
+    held->primaryAccountForName(QStringLiteral("Checking")); // a read: its connection stays open
+    const QJsonObject added = askProbe(probeRequest("doc.addAccount", {{QStringLiteral("path"), other},
+                                                                      {QStringLiteral("name"), QStringLiteral("Their Checking")},
+                                                                      {QStringLiteral("type"), 0},
+                                                                      {QStringLiteral("currency"), QStringLiteral("USD")}}));
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    *journal = readFile(storeOf(other) + QStringLiteral("-wal"));
+}
+
+} // namespace walkfaults
+
+// Another document's journal copied into a document's folder: File > Open
+// opens the document from its store alone, says in one sentence that the
+// journal was set aside, and keeps it beside the store under another name.
+// The store is byte for byte as it was and checks whole; the summary shows
+// the document's totals. The harness's open answers the same sentence.
+TEST(WalkFaultsTest, AJournalOfAnotherDocumentIsSetAsideAndTheDocumentOpensFromItsStore)
+{
+    Walk walk(QStringLiteral("faults-foreign-journal"));
+    QMainWindow *window = startWithHousehold(walk);
+    ASSERT_TRUE(window);
+    Boxes boxes;
+    QByteArray journal;
+    anotherDocumentsJournal(documentsPath(QStringLiteral("Other.mirvo")), &journal);
+    ASSERT_GT(journal.size(), 32) << "a journal with frames";
+
+    const QString sentence = QStringLiteral("The journal beside “%1” did not belong to it, so it was not applied and was set aside as “accountsData.mirvo-wal.set-aside”.");
+    for (const char *name : {"Mixed Up", "Probed"}) {
+        const QString package = documentsPath(QString::fromLatin1(name) + QStringLiteral(".mirvo"));
+        ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+        ASSERT_TRUE(writeFile(storeOf(package) + QStringLiteral("-wal"), journal));
+    }
+    const QString package = documentsPath(QStringLiteral("Mixed Up.mirvo"));
+    const QByteArray storeBefore = readFile(storeOf(package));
+    const QList<Boxes::Shown> shown = boxes.after([&] { chooseInTheOpenPanel(window, package); });
+    QMainWindow *opened = walk.waitForDocumentWindow(QStringLiteral("Mixed Up"));
+    ASSERT_TRUE(opened) << "the document opens: " << texts(shown);
+    walk.shot(QStringLiteral("journal-set-aside"), opened);
+    ASSERT_EQ(shown.size(), 1) << texts(shown);
+    EXPECT_EQ(shown.first().text, sentence.arg(QStringLiteral("Mixed Up")));
+    EXPECT_TRUE(shown.first().informative.isEmpty()) << shown.first().informative.toStdString();
+
+    // The summary shows what the store holds: the known state's totals.
+    const QString pristine = documentsPath(QStringLiteral("Pristine.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), pristine));
+    for (const auto &[field, key] : {std::pair{"totalAssetsField", "totalAssets"}, std::pair{"sumTotalField", "sumTotal"}}) {
+        auto *shownField = opened->findChild<QLabel *>(QString::fromLatin1(field));
+        ASSERT_TRUE(shownField) << field;
+        const QString expected = savedTotal(pristine, key);
+        ASSERT_NE(expected.toLongLong(), 0) << key;
+        EXPECT_TRUE(waitFor([&] { return digitsOf(shownField->text()) == expected; }, 10000))
+            << field << " shows " << shownField->text().toStdString() << ", the store holds " << expected.toStdString();
+    }
+    ASSERT_TRUE(Walk::clickSourceListRow(opened, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(opened)) != nullptr; }));
+    EXPECT_GT(table->model()->rowCount(), 100) << "the register lists the transactions";
+
+    // The journal is kept whole beside the store; the store is as it was.
+    EXPECT_TRUE(readFile(storeOf(package) + QStringLiteral("-wal.set-aside")) == journal);
+    EXPECT_TRUE(readFile(storeOf(package)) == storeBefore) << "the store file byte for byte";
+    EXPECT_EQ(integrityOf(storeOf(package)), QStringLiteral("ok"));
+    EXPECT_EQ(savedCheckingLines(package), savedCheckingLines(pristine)) << "the saved register is the store's own";
+
+    // The harness's open: the same sentence, and the document opens to be written.
+    const QJsonObject probed = askProbe(probeRequest("doc.open", {{QStringLiteral("path"), documentsPath(QStringLiteral("Probed.mirvo"))}}));
+    ASSERT_TRUE(probed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(probed).toJson().toStdString();
+    const QJsonObject result = probed.value(QStringLiteral("result")).toObject();
+    EXPECT_EQ(result.value(QStringLiteral("notices")).toArray().toVariantList(),
+              QVariantList{sentence.arg(QStringLiteral("Probed"))})
+        << QJsonDocument(probed).toJson().toStdString();
+    EXPECT_FALSE(result.value(QStringLiteral("readOnly")).toBool());
+}
+
+namespace walkfaults {
+
+const QString kFullDisk = QStringLiteral("The disk holding “%1” is full, so changes you make cannot be saved there.");
+
+// A document on the small disk of the case's mount namespace.
+QString onTheSmallDisk(const char *name)
+{
+    return QDir(homePath()).filePath(QStringLiteral("Small/") + QString::fromLatin1(name) + QStringLiteral(".mirvo"));
+}
+
+// What of the journal's files lies beside the store: none after a failed
+// open, and none for a read on a full disk.
+QStringList journalFilesOf(const QString &package)
+{
+    return QDir(package).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files | QDir::Hidden);
+}
+
+// The window of `name` opened on the full disk: the one sentence, the
+// register shown, no journal files made, the store as it was.
+void expectOpenedToBeRead(Walk &walk, const QList<Boxes::Shown> &shown, const char *name, const QByteArray &storeBefore,
+                          const QString &shot)
+{
+    QMainWindow *window = walk.waitForDocumentWindow(QString::fromLatin1(name));
+    ASSERT_TRUE(window) << "the document opens: " << texts(shown);
+    walk.shot(shot, window);
+    ASSERT_EQ(shown.size(), 1) << texts(shown);
+    EXPECT_EQ(shown.first().text, kFullDisk.arg(QString::fromLatin1(name)));
+    EXPECT_TRUE(shown.first().informative.isEmpty()) << shown.first().informative.toStdString();
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
+    EXPECT_GT(table->model()->rowCount(), 100) << "the register lists the transactions";
+    EXPECT_EQ(journalFilesOf(onTheSmallDisk(name)), QStringList()) << "nothing made beside the store";
+    EXPECT_TRUE(readFile(storeOf(onTheSmallDisk(name))) == storeBefore) << "the store as it was";
+}
+
+QProcessEnvironment sameHome()
+{
+    QProcessEnvironment same;
+    same.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    return same;
+}
+
+} // namespace walkfaults
+
+// A life started with the document on the full disk given on the command
+// line; it quits with the document open, so the next start reopens it.
+TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenByTheCommandLine)
+{
+    const QByteArray before = readFile(storeOf(onTheSmallDisk("Household")));
+    Boxes boxes;
+    Walk walk(QStringLiteral("faults-full-disk-command-line"));
+    const QList<Boxes::Shown> shown = boxes.after([&] { walk.start({onTheSmallDisk("Household")}); });
+    expectOpenedToBeRead(walk, shown, "Household", before, QStringLiteral("opened"));
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Quit")));
+    ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000)) << "nothing to ask about";
+}
+
+// The next life: the document is reopened at start, to be read.
+TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenReopenedAtStart)
+{
+    const QByteArray before = readFile(storeOf(onTheSmallDisk("Household")));
+    Boxes boxes;
+    Walk walk(QStringLiteral("faults-full-disk-reopened"));
+    const QList<Boxes::Shown> shown = boxes.after([&] { walk.start(); });
+    expectOpenedToBeRead(walk, shown, "Household", before, QStringLiteral("reopened"));
+}
+
+// The roads into a document on a full disk, in a mount namespace of its own.
+TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
+{
+    const QString small = QDir(homePath()).filePath(QStringLiteral("Small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=6m"), 0) << std::strerror(errno);
+    for (const char *name : {"Household", "Cash Box", "Probed"})
+        ASSERT_TRUE(copyPackage(knownStatePackage(), onTheSmallDisk(name)));
+    {
+        QFile fill(QDir(small).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray chunk(4096, 'x');
+        while (fill.write(chunk) == chunk.size()) {
+        }
+    }
+    ASSERT_FALSE(QFile(QDir(small).filePath(QStringLiteral("one more"))).open(QIODevice::WriteOnly) &&
+                 QFile(QDir(small).filePath(QStringLiteral("one more"))).write(QByteArray(4096, 'x')) == 4096)
+        << "the disk is full";
+
+    // The harness's open: read only, with the window's sentence.
+    const QByteArray probedBefore = readFile(storeOf(onTheSmallDisk("Probed")));
+    const QJsonObject probed = askProbe(probeRequest("doc.open", {{QStringLiteral("path"), onTheSmallDisk("Probed")}}));
+    ASSERT_TRUE(probed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(probed).toJson().toStdString();
+    EXPECT_TRUE(probed.value(QStringLiteral("result")).toObject().value(QStringLiteral("readOnly")).toBool());
+    EXPECT_EQ(probed.value(QStringLiteral("result")).toObject().value(QStringLiteral("notices")).toArray().toVariantList(),
+              QVariantList{kFullDisk.arg(QStringLiteral("Probed"))})
+        << QJsonDocument(probed).toJson().toStdString();
+    EXPECT_EQ(journalFilesOf(onTheSmallDisk("Probed")), QStringList());
+    EXPECT_TRUE(readFile(storeOf(onTheSmallDisk("Probed"))) == probedBefore);
+
+    // The command line, then the reopen at start: two lives in this namespace.
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenByTheCommandLine"), sameHome()));
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenReopenedAtStart"), sameHome()));
+
+    // File > Open from a document on a disk with room.
+    const QString desk = documentsPath(QStringLiteral("Desk.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), desk));
+    Boxes boxes;
+    Walk walk(QStringLiteral("faults-full-disk-open"));
+    walk.start({desk});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Desk"));
+    ASSERT_TRUE(window);
+    const QByteArray before = readFile(storeOf(onTheSmallDisk("Cash Box")));
+    const QList<Boxes::Shown> shown = boxes.after([&] { chooseInTheOpenPanel(window, onTheSmallDisk("Cash Box")); });
+    expectOpenedToBeRead(walk, shown, "Cash Box", before, QStringLiteral("file-open"));
+}
+
+// A document on a full disk opens to be read by every road (File > Open,
+// the reopen at start, the command line, the harness's open), with one
+// sentence that names the full disk, and leaves no journal files behind.
+TEST(WalkFaultsTest, ADocumentOnAFullDiskOpensToBeReadByEveryRoad)
+{
+    const std::optional<QStringList> wrapper = inAMountNamespaceOfItsOwn();
+    if (!wrapper)
+        GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenOnEveryRoad"), *wrapper, {}, 300000));
 }

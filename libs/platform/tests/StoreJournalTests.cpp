@@ -102,13 +102,14 @@ void makeStore(const QString &store, const std::optional<StoreKey> &key, const Q
 // `change` (each in its own commit) are in the log alone. The store file,
 // its log and shared memory are copied to `into` + suffix while it is open.
 void leaveKilledProcessFiles(const QString &store, const std::optional<StoreKey> &key,
-                             const std::function<void(ManagedObjectContext &)> &change, const QString &into)
+                             const std::function<void(ManagedObjectContext &, PersistentStoreCoordinator &)> &change,
+                             const QString &into)
 {
     auto coordinator = coordinatorFor(store, key);
     Error error;
     ASSERT_TRUE(coordinator->addPersistentStore(store, &error)) << error.localizedFailureReason().toStdString();
     ManagedObjectContext context(coordinator);
-    change(context);
+    change(context, *coordinator);
     ASSERT_GT(QFileInfo(StoreJournal::logPath(store)).size(), 0) << "the saves are in the log";
     for (const char *suffix : {"", "-wal", "-shm"}) {
         QFile::remove(into + QLatin1String(suffix));
@@ -168,14 +169,21 @@ struct Case
 
 // A killed process's own log: two commits, the second of `cut` bytes fewer
 // (a write broken off mid-frame drops that commit alone).
-void ownLog(const QString &folder, const std::optional<StoreKey> &key, Made *made, int cut)
+void ownLog(const QString &folder, const std::optional<StoreKey> &key, Made *made, int cut, bool checkpointFirst = false)
 {
     const QString store = QDir(folder).filePath(QStringLiteral("accountsData.mirvo"));
     const QString killed = QDir(folder).filePath(QStringLiteral("killed.mirvo"));
     makeStore(store, key, QStringLiteral("saved"), 40);
-    leaveKilledProcessFiles(store, key, [](ManagedObjectContext &c) {
+    leaveKilledProcessFiles(store, key, [checkpointFirst](ManagedObjectContext &c, PersistentStoreCoordinator &coordinator) {
         addTransactions(c, QStringLiteral("first in the log"), 1);
         save(c);
+        if (checkpointFirst) {
+            // Copied into the file, the log begun again: what follows is a log of its own.
+            Error error;
+            ASSERT_TRUE(coordinator.checkpoint(&error));
+            addTransactions(c, QStringLiteral("more"), 300);
+            save(c);
+        }
         addTransactions(c, QStringLiteral("second in the log"), 1);
         save(c);
     }, killed);
@@ -184,6 +192,7 @@ void ownLog(const QString &folder, const std::optional<StoreKey> &key, Made *mad
     made->store = killed;
     made->journal = log;
     made->titles = sorted(titled(QStringLiteral("saved"), 40) << QStringLiteral("first in the log")
+                          << (checkpointFirst ? titled(QStringLiteral("more"), 300) : QStringList{})
                           << (cut == 0 ? QStringList{QStringLiteral("second in the log")} : QStringList{}));
     QFile::remove(killed + QLatin1String("-shm"));
 }
@@ -197,7 +206,7 @@ void anotherStoresLog(const QString &folder, const std::optional<StoreKey> &key,
     makeStore(store, key, QStringLiteral("ours"), 60);
     const std::optional<StoreKey> otherKey = otherEncrypted ? StoreKey::generate(QStringLiteral("another")) : std::nullopt;
     makeStore(other, otherKey, QStringLiteral("theirs"), 300);
-    leaveKilledProcessFiles(other, otherKey, [](ManagedObjectContext &c) {
+    leaveKilledProcessFiles(other, otherKey, [](ManagedObjectContext &c, PersistentStoreCoordinator &) {
         addTransactions(c, QStringLiteral("their last"), 200);
         save(c);
     }, killedOther);
@@ -207,10 +216,11 @@ void anotherStoresLog(const QString &folder, const std::optional<StoreKey> &key,
 }
 
 // The store put back from a backup; the log left from a later state of it,
-// whose earlier saves were already copied into the file the backup replaced:
-// its pages point at pages the backup does not hold. (A later log that
-// rewrote every page it reaches would read whole, and is applied.)
-void logOfALaterState(const QString &folder, const std::optional<StoreKey> &key, Made *made)
+// whose earlier saves were already copied into the file the backup replaced.
+// Its pages point at pages the backup does not hold; or, with `everyPage`,
+// it rewrote every page of the tables it reaches, so that the backup read
+// through it would check whole.
+void logOfALaterState(const QString &folder, const std::optional<StoreKey> &key, Made *made, bool everyPage)
 {
     const QString store = QDir(folder).filePath(QStringLiteral("accountsData.mirvo"));
     const QString backup = QDir(folder).filePath(QStringLiteral("backup.mirvo"));
@@ -226,7 +236,13 @@ void logOfALaterState(const QString &folder, const std::optional<StoreKey> &key,
         save(context);
         ASSERT_TRUE(coordinator->checkpoint(&error)) << error.localizedFailureReason().toStdString();
     }
-    leaveKilledProcessFiles(store, key, [](ManagedObjectContext &c) {
+    leaveKilledProcessFiles(store, key, [everyPage](ManagedObjectContext &c, PersistentStoreCoordinator &) {
+        if (everyPage) {
+            Error error;
+            const auto all = c.executeFetchRequest(FetchRequest(QStringLiteral("Transaction")), &error);
+            for (qsizetype i = 0; i < all.size(); i += 3)
+                c.deleteObject(all.at(i));
+        }
         addTransactions(c, QStringLiteral("in the later log"), 150);
         save(c);
     }, later);
@@ -242,8 +258,12 @@ TEST(StoreJournal, OnlyTheStoresOwnLogIsAppliedAnyOtherIsSetAsideAndTheStoreStay
     const Case cases[] = {
         {"a killed process's own log", false, true, [](auto f, auto k, Made *m) { ownLog(f, k, m, 0); }},
         {"its own log, the last frame cut short", false, true, [](auto f, auto k, Made *m) { ownLog(f, k, m, 100); }},
+        {"its own log, begun again after a checkpoint", false, true, [](auto f, auto k, Made *m) { ownLog(f, k, m, 0, true); }},
         {"another store's log", false, false, [](auto f, auto k, Made *m) { anotherStoresLog(f, k, m, false); }},
-        {"the log of a later state, the store put back from a backup", false, false, logOfALaterState},
+        {"the log of a later state, the store put back from a backup", false, false,
+         [](auto f, auto k, Made *m) { logOfALaterState(f, k, m, false); }},
+        {"the log of a later state that rewrote every page it reaches", false, false,
+         [](auto f, auto k, Made *m) { logOfALaterState(f, k, m, true); }},
         {"garbage", false, false,
          [](const QString &f, const std::optional<StoreKey> &k, Made *m) {
              m->store = QDir(f).filePath(QStringLiteral("accountsData.mirvo"));
@@ -260,7 +280,8 @@ TEST(StoreJournal, OnlyTheStoresOwnLogIsAppliedAnyOtherIsSetAsideAndTheStoreStay
         {"encrypted: its own log", true, true, [](auto f, auto k, Made *m) { ownLog(f, k, m, 0); }},
         {"encrypted: another encrypted store's log", true, false, [](auto f, auto k, Made *m) { anotherStoresLog(f, k, m, true); }},
         {"encrypted: a plain store's log", true, false, [](auto f, auto k, Made *m) { anotherStoresLog(f, k, m, false); }},
-        {"encrypted: the log of a later state, put back from a backup", true, false, logOfALaterState},
+        {"encrypted: the log of a later state, put back from a backup", true, false,
+         [](auto f, auto k, Made *m) { logOfALaterState(f, k, m, false); }},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);

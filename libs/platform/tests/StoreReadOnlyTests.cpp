@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -162,4 +164,91 @@ TEST(StoreReadOnly, AStoreThatCannotBeWrittenIsReadAndWrittenAgainOnceItCanBe)
         ManagedObjectContext context(coordinator);
         EXPECT_EQ(titledCount(context), stored + 1) << "the change made while it was read-only is saved";
     }
+}
+
+namespace {
+
+// `life` in a forked child with a mount namespace of its own, where a small
+// file system is mounted at `at`: its answer as runAsAPerson's. 97 when the
+// machine makes no such namespace.
+int onASmallDisk(const QString &at, const std::function<int()> &life)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=1m") != 0)
+            _exit(97);
+        _exit(life());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+bool fillTheDisk(const QString &filler)
+{
+    QFile fill(filler);
+    if (!fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray chunk(4096, 'x');
+    while (fill.write(chunk) == chunk.size()) {
+    }
+    return errno == ENOSPC;
+}
+
+} // namespace
+
+// A store on a full disk: SQLite cannot make the index of its log, which it
+// calls an I/O error. The store says the disk is full; asked to, it opens
+// the store to be read, and no open, failed or not, leaves a file beside it.
+TEST(StoreReadOnly, AStoreOnAFullDiskIsReadAndItsOpensLeaveNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    const auto model = makeTestModel();
+    const int failed = onASmallDisk(small, [&] {
+        const QString store = QDir(small).filePath(QStringLiteral("accountsData.mirvo"));
+        {
+            auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+            Error error;
+            if (!coordinator->addPersistentStore(store, &error))
+                return 1;
+            ManagedObjectContext context(coordinator);
+            addTransaction(context, "saved");
+            if (!context.save(&error))
+                return 2;
+        }
+        if (!fillTheDisk(QDir(small).filePath(QStringLiteral("filler"))))
+            return 3;
+        const auto nothingBeside = [&] {
+            return QDir(small).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("accountsData.mirvo"), QStringLiteral("filler")};
+        };
+        Error error;
+        auto refusing = std::make_shared<PersistentStoreCoordinator>(model);
+        if (refusing->addPersistentStore(store, &error) || !PersistentStoreCoordinator::isDiskFullError(error))
+            return 4; // not asked to read it alone: refused, and said to be a full disk
+        if (!nothingBeside())
+            return 5;
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+        coordinator->setReadsUnwritableStore(true);
+        if (!coordinator->addPersistentStore(store, &error) || !coordinator->isReadOnly()
+            || coordinator->readOnlyCause() != PersistentStoreCoordinator::ReadOnlyCause::DiskFull)
+            return 6;
+        ManagedObjectContext context(coordinator);
+        if (titledCount(context) != 1)
+            return 7;
+        addTransaction(context, "new");
+        if (context.save(&error) || coordinator->reopenForWriting(&error) || !PersistentStoreCoordinator::isDiskFullError(error))
+            return 8; // no room yet, and said so
+        if (!nothingBeside())
+            return 9;
+        QFile::remove(QDir(small).filePath(QStringLiteral("filler")));
+        if (!coordinator->reopenForWriting(&error) || coordinator->isReadOnly() || !context.save(&error))
+            return 10;
+        return titledCount(context) == 2 ? 0 : 11;
+    });
+    if (failed == 97)
+        GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
+    EXPECT_EQ(failed, 0);
 }

@@ -5,8 +5,10 @@
 //     currency given (absent: the one the assistant proposes), with the
 //     starter reports its end adds.
 //   {"op":"doc.open","path":"…","password":null}
-//     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
-//       version this open upgraded the store from, null when it needed no upgrade.
+//     → {"hasPassword","passwordForm","events","upgradedFrom","readOnly","notices"}: "upgradedFrom" is
+//       the model version this open upgraded the store from, null when it needed no upgrade;
+//       "readOnly" whether it opened to be read only; "notices" the window's sentences as it
+//       opens (why it is read only, a journal set aside), in that order.
 //     A file File > Open refuses is refused with the window's sentence: QVTAppErrorDomain 103 (no
 //     document), 104 (damaged), 105 (not readable to this user); a wrong password stays
 //     QVTAccountModelErrorsDomain 4.
@@ -85,7 +87,13 @@ ProbeResult docOpen(const QJsonObject &request)
         return ProbeResult::fail(QVTOpenFailure::forReadFailure(*path, *path, error));
     const QString form = QVTPasswordDigest::formName(QVTPasswordDigest::formOf(document->passwordHash()));
     const bool hasPassword = document->hasPassword();
-    const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();
+    const mirvo::PersistentStoreCoordinator &coordinator = *document.context()->persistentStoreCoordinator();
+    const QString upgradedFrom = coordinator.upgradedFromVersionIdentifier();
+    const bool readOnly = coordinator.isReadOnly();
+    QJsonArray notices;
+    for (const QString &notice : {QVTOpenNotice::readOnly(*path, coordinator), QVTOpenNotice::journalSetAside(*path, coordinator)})
+        if (!notice.isEmpty())
+            notices.append(notice);
     if (!document->save(&error))
         return ProbeResult::fail(error);
     tokens.clear();
@@ -94,7 +102,9 @@ ProbeResult docOpen(const QJsonObject &request)
                                        {QStringLiteral("passwordForm"), form.isEmpty() ? QJsonValue() : QJsonValue(form)},
                                        {QStringLiteral("events"), events},
                                        {QStringLiteral("upgradedFrom"),
-                                        upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)}});
+                                        upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)},
+                                       {QStringLiteral("readOnly"), readOnly},
+                                       {QStringLiteral("notices"), notices}});
 }
 
 ProbeResult docSetPassword(const QJsonObject &request)

@@ -16,8 +16,10 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 
 namespace mirvo {
 
@@ -55,6 +57,55 @@ quint32 pageSizeOfLogHeader(const QByteArray &header)
     if (s1 != bigEndianWord(p + 24) || s2 != bigEndianWord(p + 28))
         return 0;
     return bigEndianWord(p + 8);
+}
+
+constexpr int kFrameHeaderSize = 24;
+
+// What the frames of a log that SQLite would apply say of the store's
+// change counter (bytes 24-27 of page 1, which every write of page 1 into a
+// log sets to one more than the page it was read from): the least and the
+// greatest of the pages 1 it holds. Frames count up to the last commit
+// whose checksums run whole from the header, as SQLite's recovery reads
+// them. Nullopt when no such frame holds page 1.
+struct CounterRange
+{
+    quint32 first = 0;
+    quint32 last = 0;
+};
+
+std::optional<CounterRange> changeCountersOfLog(const QByteArray &log, quint32 pageSize)
+{
+    if (log.size() < kLogHeaderSize || pageSize < 512)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const uchar *>(log.constData());
+    const auto word = (bigEndianWord(p) & 1) ? bigEndianWord : littleEndianWord;
+    const quint32 salt1 = bigEndianWord(p + 16), salt2 = bigEndianWord(p + 20);
+    quint32 s1 = bigEndianWord(p + 24), s2 = bigEndianWord(p + 28);
+    std::optional<CounterRange> committed, pending;
+    for (qsizetype at = kLogHeaderSize; at + kFrameHeaderSize + qsizetype(pageSize) <= log.size();
+         at += kFrameHeaderSize + pageSize) {
+        const uchar *frame = p + at;
+        if (bigEndianWord(frame + 8) != salt1 || bigEndianWord(frame + 12) != salt2)
+            break;
+        s1 += word(frame) + s2;
+        s2 += word(frame + 4) + s1;
+        for (quint32 i = 0; i < pageSize; i += 8) {
+            s1 += word(frame + kFrameHeaderSize + i) + s2;
+            s2 += word(frame + kFrameHeaderSize + i + 4) + s1;
+        }
+        if (s1 != bigEndianWord(frame + 16) || s2 != bigEndianWord(frame + 20))
+            break;
+        if (bigEndianWord(frame) == 1) {
+            const quint32 counter = bigEndianWord(frame + kFrameHeaderSize + 24);
+            if (!pending)
+                pending = CounterRange{counter, counter};
+            pending->first = std::min(pending->first, counter);
+            pending->last = std::max(pending->last, counter);
+        }
+        if (bigEndianWord(frame + 4) != 0) // a commit
+            committed = pending;
+    }
+    return committed;
 }
 
 qint64 pragmaNumber(SqliteConnection &c, const char *pragma)
@@ -173,6 +224,26 @@ StoreJournal::Finding judge(const QString &storePath, const StoreKey *key)
     const QString identifier = storeIdentifier(alone);
     if (pageSize > 0 && pageSize != logPageSize)
         return notItsOwn(QStringLiteral("its pages are of %1 bytes, the store's of %2").arg(logPageSize).arg(pageSize));
+
+    // A log begun on this store's file writes page 1 from the file's own
+    // (its counter one more) or copied its pages 1 back into the file; a log
+    // begun on a later state of it (the file put back from a backup since)
+    // starts past it. (An encrypted page 1 is read only through the cipher.)
+    if (!key) {
+        QFile file(storePath);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+        file.close();
+        if (log.open(QIODevice::ReadOnly)) {
+            const auto counters = changeCountersOfLog(log.readAll(), logPageSize);
+            log.close();
+            if (header.size() == 28 && counters) {
+                const quint32 stored = bigEndianWord(reinterpret_cast<const uchar *>(header.constData()) + 24);
+                if (stored + 1 < counters->first || stored > counters->last)
+                    return notItsOwn(QStringLiteral("it was begun on another state of the store (change counter %1, the log's %2 to %3)")
+                                         .arg(stored).arg(counters->first).arg(counters->last));
+            }
+        }
+    }
 
     // The store read through the log: read only, so nothing is written into
     // the store, and never checkpointed as the connection closes.
