@@ -663,6 +663,22 @@ void anotherDocumentsJournal(const QString &other, QByteArray *journal)
 
 } // namespace walkfaults
 
+// A German session opens a document with another document's journal from
+// the command line: the sentence is German.
+TEST(WalkFaultsTest, DISABLED_AJournalOfAnotherDocumentInAGermanSession)
+{
+    Boxes boxes;
+    Walk walk(QStringLiteral("faults-foreign-journal-german"));
+    const QString package = documentsPath(QStringLiteral("Auf Deutsch.mirvo"));
+    const QList<Boxes::Shown> shown = boxes.after([&] { walk.start({package}); });
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Auf Deutsch"));
+    ASSERT_TRUE(window) << texts(shown);
+    walk.shot(QStringLiteral("opened"), window);
+    ASSERT_EQ(shown.size(), 1) << texts(shown);
+    EXPECT_EQ(shown.first().text, QStringLiteral("Das Journal neben „Auf Deutsch“ gehörte nicht dazu, daher wurde es nicht angewendet, "
+                                                 "sondern als „accountsData.mirvo-wal.set-aside“ beiseitegelegt."));
+}
+
 // Another document's journal copied into a document's folder: File > Open
 // opens the document from its store alone, says in one sentence that the
 // journal was set aside, and keeps it beside the store under another name.
@@ -679,7 +695,7 @@ TEST(WalkFaultsTest, AJournalOfAnotherDocumentIsSetAsideAndTheDocumentOpensFromI
     ASSERT_GT(journal.size(), 32) << "a journal with frames";
 
     const QString sentence = QStringLiteral("The journal beside “%1” did not belong to it, so it was not applied and was set aside as “accountsData.mirvo-wal.set-aside”.");
-    for (const char *name : {"Mixed Up", "Probed"}) {
+    for (const char *name : {"Mixed Up", "Probed", "Auf Deutsch"}) {
         const QString package = documentsPath(QString::fromLatin1(name) + QStringLiteral(".mirvo"));
         ASSERT_TRUE(copyPackage(knownStatePackage(), package));
         ASSERT_TRUE(writeFile(storeOf(package) + QStringLiteral("-wal"), journal));
@@ -724,11 +740,23 @@ TEST(WalkFaultsTest, AJournalOfAnotherDocumentIsSetAsideAndTheDocumentOpensFromI
               QVariantList{sentence.arg(QStringLiteral("Probed"))})
         << QJsonDocument(probed).toJson().toStdString();
     EXPECT_FALSE(result.value(QStringLiteral("readOnly")).toBool());
+
+    QProcessEnvironment german = germanSession();
+    german.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AJournalOfAnotherDocumentInAGermanSession"), german));
+    EXPECT_TRUE(QFileInfo::exists(storeOf(documentsPath(QStringLiteral("Auf Deutsch.mirvo"))) + QStringLiteral("-wal.set-aside")));
 }
 
 namespace walkfaults {
 
 const QString kFullDisk = QStringLiteral("The disk holding “%1” is full, so changes you make cannot be saved there.");
+const QString kFullDiskGerman = QStringLiteral("Der Datenträger mit „%1“ ist voll, daher können Ihre Änderungen dort nicht gesichert werden.");
+
+// The sentence in the session's language (a German session names LANGUAGE=de).
+QString fullDiskSentence()
+{
+    return qgetenv("LANGUAGE") == "de" ? kFullDiskGerman : kFullDisk;
+}
 
 // A document on the small disk of the case's mount namespace.
 QString onTheSmallDisk(const char *name)
@@ -752,7 +780,7 @@ void expectOpenedToBeRead(Walk &walk, const QList<Boxes::Shown> &shown, const ch
     ASSERT_TRUE(window) << "the document opens: " << texts(shown);
     walk.shot(shot, window);
     ASSERT_EQ(shown.size(), 1) << texts(shown);
-    EXPECT_EQ(shown.first().text, kFullDisk.arg(QString::fromLatin1(name)));
+    EXPECT_EQ(shown.first().text, fullDiskSentence().arg(QString::fromLatin1(name)));
     EXPECT_TRUE(shown.first().informative.isEmpty()) << shown.first().informative.toStdString();
     ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
     QTableView *table = nullptr;
@@ -786,7 +814,7 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenByTheCommandLine)
     ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000)) << "nothing to ask about";
 }
 
-// The next life: the document is reopened at start, to be read.
+// The next life, in German: the document is reopened at start, to be read.
 TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenReopenedAtStart)
 {
     const QByteArray before = readFile(storeOf(onTheSmallDisk("Household")));
@@ -826,9 +854,12 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
     EXPECT_EQ(journalFilesOf(onTheSmallDisk("Probed")), QStringList());
     EXPECT_TRUE(readFile(storeOf(onTheSmallDisk("Probed"))) == probedBefore);
 
-    // The command line, then the reopen at start: two lives in this namespace.
+    // The command line, then the reopen at start in a German session: two
+    // lives in this namespace.
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenByTheCommandLine"), sameHome()));
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenReopenedAtStart"), sameHome()));
+    QProcessEnvironment german = germanSession();
+    german.insert(sameHome());
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenReopenedAtStart"), german));
 
     // File > Open from a document on a disk with room.
     const QString desk = documentsPath(QStringLiteral("Desk.mirvo"));
