@@ -640,13 +640,18 @@ QString integrityOf(const QString &store)
     return verdict;
 }
 
-// The journal of another document with a save in it: that document is
-// held open here while the probe adds an account to it, so its journal
-// keeps the frames, as a process killed with it open leaves them.
-void anotherDocumentsJournal(const QString &other, QByteArray *journal)
+// The journal of a document with a save in it (a new one, or a copy of the
+// known state): that document is held open here while the probe adds an
+// account to it, so its journal keeps the frames, as a process killed with
+// it open leaves them.
+void anotherDocumentsJournalOf(const QString &other, bool knownState, QByteArray *journal)
 {
-    const QJsonObject made = askProbe(probeRequest("doc.create", {{QStringLiteral("path"), other}}));
-    ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    if (knownState) {
+        ASSERT_TRUE(copyPackage(knownStatePackage(), other));
+    } else {
+        const QJsonObject made = askProbe(probeRequest("doc.create", {{QStringLiteral("path"), other}}));
+        ASSERT_TRUE(made.value(QStringLiteral("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    }
     auto held = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
     for (const auto &feature : qvtMakeDocumentFeaturePackages())
         held->addFeaturePackage(feature);
@@ -691,7 +696,7 @@ TEST(WalkFaultsTest, AJournalOfAnotherDocumentIsSetAsideAndTheDocumentOpensFromI
     ASSERT_TRUE(window);
     Boxes boxes;
     QByteArray journal;
-    anotherDocumentsJournal(documentsPath(QStringLiteral("Other.mirvo")), &journal);
+    anotherDocumentsJournalOf(documentsPath(QStringLiteral("Other.mirvo")), false, &journal);
     ASSERT_GT(journal.size(), 32) << "a journal with frames";
 
     const QString sentence = QStringLiteral("The journal beside “%1” did not belong to it, so it was not applied and was set aside as “accountsData.mirvo-wal.set-aside”.");
@@ -829,9 +834,15 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
 {
     const QString small = QDir(homePath()).filePath(QStringLiteral("Small"));
     ASSERT_TRUE(QDir().mkpath(small));
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=6m"), 0) << std::strerror(errno);
-    for (const char *name : {"Household", "Cash Box", "Probed"})
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=9m"), 0) << std::strerror(errno);
+    for (const char *name : {"Household", "Cash Box", "Probed", "Crashed"})
         ASSERT_TRUE(copyPackage(knownStatePackage(), onTheSmallDisk(name)));
+    // "Crashed": what a process killed with it open leaves, its last save in
+    // its journal alone (made on a copy elsewhere), without the journal's index.
+    QByteArray journal;
+    anotherDocumentsJournalOf(documentsPath(QStringLiteral("Crashed Source.mirvo")), true, &journal);
+    ASSERT_GT(journal.size(), 32);
+    ASSERT_TRUE(writeFile(storeOf(onTheSmallDisk("Crashed")) + QStringLiteral("-wal"), journal));
     {
         QFile fill(QDir(small).filePath(QStringLiteral("filler")));
         ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -872,6 +883,17 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
     const QByteArray before = readFile(storeOf(onTheSmallDisk("Cash Box")));
     const QList<Boxes::Shown> shown = boxes.after([&] { chooseInTheOpenPanel(window, onTheSmallDisk("Cash Box")); });
     expectOpenedToBeRead(walk, shown, "Cash Box", before, QStringLiteral("file-open"));
+
+    // A journal that must be read needs its index made beside it: on the
+    // full disk the document cannot open, and says why; the failed open
+    // leaves the journal as it was and makes nothing.
+    const QString cannotOpen = QStringLiteral("“Crashed.mirvo” can't be opened because the disk holding it is full.");
+    const QJsonObject refused = askProbe(probeRequest("doc.open", {{QStringLiteral("path"), onTheSmallDisk("Crashed")}}));
+    EXPECT_EQ(refused.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString(), cannotOpen)
+        << QJsonDocument(refused).toJson().toStdString();
+    expectRefusedWithOneSentence(walk, boxes, window, onTheSmallDisk("Crashed"), cannotOpen, QStringLiteral("crashed"));
+    EXPECT_EQ(journalFilesOf(onTheSmallDisk("Crashed")), QStringList{QStringLiteral("accountsData.mirvo-wal")});
+    EXPECT_TRUE(readFile(storeOf(onTheSmallDisk("Crashed")) + QStringLiteral("-wal")) == journal);
 }
 
 // A document on a full disk opens to be read by every road (File > Open,

@@ -252,3 +252,66 @@ TEST(StoreReadOnly, AStoreOnAFullDiskIsReadAndItsOpensLeaveNothingBehind)
         GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
     EXPECT_EQ(failed, 0);
 }
+
+// A log that is not the store's own, in a folder its person cannot write:
+// it cannot be set aside, so it stays where it is, unapplied, and the store
+// is read from its file alone. Once the folder can be written, the first
+// write sets it aside before anything is written.
+TEST(StoreReadOnly, ALogNotItsOwnInAFolderThatCannotBeWrittenStaysUnappliedUntilItCanBeSetAside)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString store = QDir(folder).filePath(QStringLiteral("accountsData.mirvo"));
+    const QString log = store + QStringLiteral("-wal");
+    const auto model = makeTestModel();
+    {
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+        Error error;
+        ASSERT_TRUE(coordinator->addPersistentStore(store, &error));
+        ManagedObjectContext context(coordinator);
+        addTransaction(context, "saved");
+        ASSERT_TRUE(context.save(&error));
+    }
+    QByteArray notALog(40000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < notALog.size(); ++i)
+        notALog[i] = char((i * 7919) >> 3);
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(notALog) == notALog.size());
+    }
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray storeBefore = bytes(store);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+    const int failed = runAsAPerson([&] {
+        if (!refusedToWriteIn(folder))
+            return 1;
+        Error error;
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+        coordinator->setReadsUnwritableStore(true);
+        if (!coordinator->addPersistentStore(store, &error) || !coordinator->isReadOnly()
+            || coordinator->readOnlyCause() != PersistentStoreCoordinator::ReadOnlyCause::NotWritable)
+            return 2;
+        if (coordinator->unappliedJournalPath() != log || bytes(log) != notALog || bytes(store) != storeBefore)
+            return 3; // left where it is, as it is
+        ManagedObjectContext context(coordinator);
+        if (titledCount(context) != 1)
+            return 4;
+        addTransaction(context, "new");
+        if (context.save(&error) || coordinator->reopenForWriting(&error))
+            return 5;
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        if (!coordinator->reopenForWriting(&error) || !context.save(&error))
+            return 6;
+        const QString aside = log + QStringLiteral(".set-aside");
+        if (coordinator->unappliedJournalPath() != aside || bytes(aside) != notALog)
+            return 7; // set aside whole before the store was written
+        return titledCount(context) == 2 ? 0 : 8;
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(failed, 0);
+}

@@ -74,6 +74,9 @@ bool SqliteConnection::open(const QString &path, Mode mode, Error *error, const 
     // A failed open leaves the folder as it found it: the log and the shared
     // memory SQLite made for it (on a full disk, say) go with it. A log with
     // frames, or files some other connection holds, are never touched.
+    // (A file read as it stands makes neither.)
+    if (mode == Mode::ReadOnlyUnchanged)
+        return openFile(path, mode, error, key);
     const QString log = path + QLatin1String("-wal");
     const QString sharedMemory = path + QLatin1String("-shm");
     const bool hadLog = QFileInfo::exists(log);
