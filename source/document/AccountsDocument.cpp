@@ -220,7 +220,9 @@ bool AccountsDocument::readFromURL(const QString &path, const std::optional<QStr
 
 void AccountsDocument::runOpenTimeSteps(bool afterPassword)
 {
-    if (isReadOnly() || !m_package->managedObjectContext()->persistentStoreCoordinator()->unappliedJournalPath().isEmpty())
+    // Said as it opens: that it is read only, and why; a journal set aside.
+    if (isLoaded()
+        && (isReadOnly() || !m_package->managedObjectContext()->persistentStoreCoordinator()->unappliedJournalPath().isEmpty()))
         performAfterDelay(this, kReadOnlySelector, {}, 0ms, [this] { tellReadOnly(); });
     runDatabaseFixupIfNeeded();
     if (!afterPassword) {
