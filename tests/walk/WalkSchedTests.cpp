@@ -34,6 +34,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTableView>
+#include <QLineEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +99,72 @@ QJsonObject deleteThroughProbe(const QString &package, const QStringList &ids)
                      {QStringLiteral("items"), QJsonArray::fromStringList(ids)}});
 }
 
+// The disabled case `name` of this suite in a process of its own, in English or in German.
+bool runsAlone(const char *name, bool german)
+{
+    return runCaseInAProcessOfItsOwn(QStringLiteral("WalkSchedTest.DISABLED_") + QString::fromLatin1(name),
+                                     german ? germanSession() : QProcessEnvironment());
+}
+
+// The known state with two monthly payments from Checking due today that
+// ask before they post.
+bool addDuePayments(const QString &package, const QList<QPair<QString, QString>> &payments)
+{
+    for (const auto &[title, amount] : payments) {
+        const QJsonObject added = askProbe(probeRequest(
+            "doc.addTemplate", {{QStringLiteral("path"), package},
+                                {QStringLiteral("title"), title},
+                                {QStringLiteral("amount"), amount},
+                                {QStringLiteral("schedules"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Checking")},
+                                                        {QStringLiteral("nextDate"), QDate::currentDate().toString(Qt::ISODate)},
+                                                        {QStringLiteral("interval"), 2},
+                                                        {QStringLiteral("multiplier"), 1},
+                                                        {QStringLiteral("unlimited"), true},
+                                                        {QStringLiteral("reminder"), true}}}}}));
+        if (!added.value(QStringLiteral("ok")).toBool())
+            return false;
+    }
+    return true;
+}
+
+bool isInside(const QWidget *widget, const QWidget *container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+// Tab until `reached` holds, at most `most` times; what had the keys on the
+// way, the start first.
+QList<QWidget *> tabUntil(const std::function<bool()> &reached, int most = 40)
+{
+    QList<QWidget *> met{focused()};
+    for (int i = 0; i < most && !reached(); ++i) {
+        pressKey(Qt::Key_Tab, Qt::NoModifier, 20);
+        met.append(focused());
+    }
+    return met;
+}
+
+QString namesOf(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (const QWidget *each : widgets)
+        names.append(each ? each->objectName() : QStringLiteral("(none)"));
+    return names.join(QStringLiteral(" → "));
+}
+
+// One month on by the day fields.
+QDate oneMonthOn(QDate day)
+{
+    return QDate(day.year(), day.month(), 1).addMonths(1).addDays(day.day() - 1);
+}
+
 } // namespace walksched
 
+// The two cases that run the disabled case `name` alone, in English and in German.
+#define SCHED_IN_ENGLISH_AND_IN_GERMAN(name)                                                                           \
+    TEST(WalkSchedTest, name) { EXPECT_TRUE(walksched::runsAlone(#name, false)); }                                                \
+    TEST(WalkSchedTest, name##InGerman) { EXPECT_TRUE(walksched::runsAlone(#name, true)); }
 
 
 // The view's remove button with nothing selected only beeps; with an
@@ -297,3 +365,147 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
     EXPECT_EQ(read.at(2), QStringLiteral("True")) << "an all-day event";
     EXPECT_TRUE(read.at(3).contains(QStringLiteral("transactiontemplate"))) << read.at(3).toStdString();
 }
+
+// The sheet of due payments by keys alone: Tab goes round the filter's two
+// segments, the rows, Print Check, Skip, Post and Done; Tab into the rows
+// chooses the row the keys are on, the arrows and Space choose another
+// without opening it; Escape in a row's editor takes back what was typed
+// there and leaves the sheet open, as Return there does; Post and Skip,
+// pressed with Space, act on the row so chosen. The saved register and the
+// schedules' next dates are read back.
+TEST(WalkSchedTest, DISABLED_TheDuePaymentsArePostedAndSkippedByKeys)
+{
+    Walk walk(QStringLiteral("sched-keys"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(walksched::addDuePayments(package, {{QStringLiteral("Water"), QStringLiteral("-45.50")},
+                                         {QStringLiteral("Power"), QStringLiteral("-60.00")}}));
+    const QStringList linesBefore = savedCheckingLines(package);
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(2, &rows);
+    ASSERT_TRUE(sheet) << "the open asks about the two due payments";
+    sheet->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == sheet; }, 3000));
+    QWidget *editor = nullptr;
+    for (QWidget *each : rows->viewport()->findChildren<QWidget *>())
+        if (each->inherits("QVTTransactionEditorFrameView"))
+            editor = each;
+    ASSERT_TRUE(editor);
+    const auto named = [&](const char *name) { return sheet->findChild<QWidget *>(QString::fromLatin1(name)); };
+    const auto chosenRows = [&] { return rows->selectionModel()->selectedRows().size(); };
+    const auto shownPayee = [&] {
+        auto *payee = editor->findChild<QLineEdit *>(QStringLiteral("payeeField"));
+        return payee && editor->isVisible() ? payee->text() : QString();
+    };
+    const auto editing = [&] {
+        auto *save = editor->findChild<QWidget *>(QStringLiteral("saveButton"));
+        return save && save->isVisible();
+    };
+
+    // The round from Done back to Done: every stop in its place, the rows'
+    // editor between the rows and Print Check.
+    named("doneButton")->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == named("doneButton"); }, 2000));
+    const QList<QWidget *> round = walksched::tabUntil([&, started = false]() mutable {
+        const bool back = started && focused() == named("doneButton");
+        started = true;
+        return back;
+    });
+    QStringList stops;
+    for (QWidget *each : round.mid(1)) {
+        if (walksched::isInside(each, editor))
+            continue;
+        stops.append(each ? each->objectName() : QStringLiteral("(none)"));
+    }
+    EXPECT_EQ(stops, (QStringList{"allScheduledSegment", "dueOnlySegment", "lineItemTableView", "printCheckButton",
+                                  "skipButton", "postButton", "doneButton"}))
+        << walksched::namesOf(round).toStdString();
+    const auto passedTheEditor = std::any_of(round.begin(), round.end(), [&](QWidget *each) { return walksched::isInside(each, editor); });
+    EXPECT_TRUE(passedTheEditor) << "the chosen row's editor is in the round: " << walksched::namesOf(round).toStdString();
+    walk.shot(QStringLiteral("round"), sheet);
+
+    // Tab into the rows: the row the keys are on is chosen.
+    ASSERT_TRUE(rows->model()->rowCount() == 2);
+    walksched::tabUntil([&] { return focused() == rows; });
+    ASSERT_EQ(focused(), rows);
+    pressKey(Qt::Key_Home);
+    EXPECT_EQ(chosenRows(), 1) << "Tab and Home choose a row";
+    const QString first = shownPayee();
+    // Down and Space choose the other row; Space opens nothing.
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Space);
+    EXPECT_EQ(chosenRows(), 1);
+    EXPECT_EQ(focused(), rows) << "Space leaves the keys on the rows: " << describeWidget(focused());
+    EXPECT_FALSE(editing()) << "Space opens no row for editing";
+    const QString second = shownPayee();
+    const QString both = first + QLatin1Char('+') + second;
+    EXPECT_TRUE(both == QStringLiteral("Water+Power") || both == QStringLiteral("Power+Water")) << both.toStdString();
+    walk.shot(QStringLiteral("space"), sheet);
+
+    // Into the row's editor: an amount typed, then Escape takes it back and
+    // closes the editor only; Return there leaves the sheet open too.
+    const QString water = QStringLiteral("Water");
+    if (shownPayee() != water)
+        pressKey(Qt::Key_Up);
+    ASSERT_EQ(shownPayee(), water);
+    auto *amount = editor->findChild<QLineEdit *>(QStringLiteral("debitField"));
+    ASSERT_TRUE(amount);
+    const QString amountBefore = amount->text();
+    walksched::tabUntil([&] { return focused() == amount; });
+    ASSERT_EQ(focused(), amount);
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, QStringLiteral("99"));
+    pause(50);
+    walk.shot(QStringLiteral("typed"), sheet);
+    pressKey(Qt::Key_Escape);
+    pause(200);
+    EXPECT_TRUE(sheet->isVisible()) << "Escape in the row's editor leaves the sheet open";
+    EXPECT_EQ(focused(), rows) << "the keys are back on the rows: " << describeWidget(focused());
+    EXPECT_EQ(amount->text(), amountBefore) << "what was typed is taken back";
+    EXPECT_EQ(rows->model()->rowCount(), 2);
+    walksched::tabUntil([&] { return focused() == amount; });
+    ASSERT_EQ(focused(), amount);
+    pressKey(Qt::Key_Return);
+    pause(200);
+    EXPECT_TRUE(sheet->isVisible()) << "Return in the row's editor leaves the sheet open";
+    EXPECT_EQ(rows->model()->rowCount(), 2);
+    walk.shot(QStringLiteral("escaped"), sheet);
+
+    // Water chosen on the rows, posted with Tab to Post and Space.
+    rows->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == rows; }, 2000));
+    ASSERT_EQ(shownPayee(), water);
+    walksched::tabUntil([&] { return focused() == named("postButton"); });
+    ASSERT_EQ(focused(), named("postButton"));
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 1; }, 5000)) << "Post took the chosen row";
+    walk.shot(QStringLiteral("posted"), sheet);
+
+    // Power, chosen as Tab comes to the rows, skipped with Space on Skip.
+    walksched::tabUntil([&] { return focused() == rows; });
+    ASSERT_EQ(focused(), rows);
+    EXPECT_EQ(shownPayee(), QStringLiteral("Power"));
+    walksched::tabUntil([&] { return focused() == named("skipButton"); });
+    ASSERT_EQ(focused(), named("skipButton"));
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; }, 5000)) << "Skip took the chosen row";
+    walk.shot(QStringLiteral("skipped"), sheet);
+    walksched::tabUntil([&] { return focused() == named("doneButton"); });
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }, 5000));
+
+    // Read back: Water paid once, Power not; both schedules a month on.
+    const QDate today = QDate::currentDate();
+    QStringList added = savedCheckingLines(package);
+    for (const QString &line : linesBefore)
+        added.removeOne(line);
+    ASSERT_EQ(added.size(), 1) << added.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(added.first().startsWith(today.toString(Qt::ISODate))) << added.first().toStdString();
+    EXPECT_TRUE(added.first().contains(QStringLiteral(" Water -45.5"))) << added.first().toStdString();
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Water")), walksched::oneMonthOn(today));
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Power")), walksched::oneMonthOn(today));
+}
+
+SCHED_IN_ENGLISH_AND_IN_GERMAN(TheDuePaymentsArePostedAndSkippedByKeys)
