@@ -16,6 +16,7 @@
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,6 +93,7 @@ QVTTransactionTemplateEditorController::QVTTransactionTemplateEditorController(Q
         question.setInformativeText(tr("Would you like to save the changes to this memorized transaction?"));
         question.setDefaultButton(QMessageBox::Save);
         question.setWindowModality(Qt::WindowModal);
+        QVTWindowTitleRoom::keep(&question);
         return QMessageBox::StandardButton(question.exec());
     };
     connectControls();
@@ -471,6 +473,8 @@ void QVTTransactionTemplateEditorController::connectControls()
     connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
     connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
     connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });
+    connect(m_view, &QVTTransactionTemplateEditorView::saveRequested, this, &QVTTransactionTemplateEditorController::save);
+    connect(m_view, &QVTTransactionTemplateEditorView::revertRequested, this, &QVTTransactionTemplateEditorController::revert);
 }
 
 void QVTTransactionTemplateEditorController::categoryTextEnded()
