@@ -268,6 +268,14 @@ bool QVTTransactionTemplateEditorController::takeTypedText()
     if (!amountTextEnded(true) || !amountTextEnded(false))
         return false;
     const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    const QString title = m_view->payeeField->text();
+    if (shown && title != shown->title())
+        apply([this, title](mirvo::Error *e) { return m_session.setTitle(title, e); });
+    shown = m_session.editingTransactionTemplate();
+    const QString note = m_view->memoField->text();
+    if (shown && note != shown->note())
+        apply([this, note](mirvo::Error *e) { return m_session.setNote(note, e); });
+    shown = m_session.editingTransactionTemplate();
     const auto categoryPending = [this, shown] {
         return shown && !m_view->categoryField->isReadOnly()
             && m_view->categoryField->text() != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown);
