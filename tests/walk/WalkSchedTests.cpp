@@ -3,6 +3,7 @@
 // input, and a schedule shown in a calendar folder made in Preferences, read
 // back by another program.
 
+#include "WalkGermanReader.h"
 #include "WalkHarness.h"
 
 #include "QVTBudgetViewController.h"
@@ -10,7 +11,9 @@
 #include "QVTTransactionTemplateTableView.h"
 #include "QVTTransactionTemplateView.h"
 
+#include "QVTTransactionTemplateEditorController.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -509,3 +512,156 @@ TEST(WalkSchedTest, DISABLED_TheDuePaymentsArePostedAndSkippedByKeys)
 }
 
 SCHED_IN_ENGLISH_AND_IN_GERMAN(TheDuePaymentsArePostedAndSkippedByKeys)
+
+namespace walksched {
+
+const Catalogue &catalogue()
+{
+    static const Catalogue shipped;
+    return shipped;
+}
+
+// Reads every sheet and alert of the road in German: each one's texts and
+// whether its frame has room for its whole title.
+class GermanRoad
+{
+public:
+    GermanRoad() : reader(catalogue(), ownWords()) { }
+
+    void look(Walk &walk, const QString &where, QWidget *window)
+    {
+        pause(200);
+        reader.readWindow(where, window);
+        reader.read(where + QStringLiteral(" title"), window->windowTitle());
+        if (window->width() < QVTWindowTitleRoom::neededWidth(window))
+            cutTitles.append(where + QStringLiteral(": ") + QVTWindowTitleRoom::shownTitle(window));
+        walk.shot(where, window);
+        ++looked;
+    }
+
+    GermanReader reader;
+    QStringList cutTitles;
+    int looked = 0;
+};
+
+} // namespace walksched
+
+// Every sheet and alert of the schedules' road in a German session: the
+// sheet of due payments and its alert for rows of two accounts, the list of
+// scheduled transactions, the schedule editor, the question about unsaved
+// changes and the one before a deletion. No English word in them, and no
+// title the frame cuts.
+TEST(WalkSchedTest, DISABLED_TheSchedulesRoadReadsInGerman)
+{
+    using walksched::GermanRoad;
+    matchMenuItemsAlsoBy([](const QString &english) { return walksched::catalogue().germanOf(english); });
+    ASSERT_TRUE(walksched::catalogue().read());
+    Walk walk(QStringLiteral("sched-de"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(walksched::addDuePayments(package, {{QStringLiteral("Water"), QStringLiteral("-45.50")}}));
+    const QJsonObject savings = askProbe(probeRequest(
+        "doc.addTemplate", {{QStringLiteral("path"), package},
+                            {QStringLiteral("title"), QStringLiteral("Interest")},
+                            {QStringLiteral("amount"), QStringLiteral("12.00")},
+                            {QStringLiteral("schedules"),
+                             QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Savings")},
+                                                    {QStringLiteral("nextDate"), QDate::currentDate().toString(Qt::ISODate)},
+                                                    {QStringLiteral("interval"), 2},
+                                                    {QStringLiteral("multiplier"), 1},
+                                                    {QStringLiteral("unlimited"), true},
+                                                    {QStringLiteral("reminder"), true}}}}}));
+    ASSERT_TRUE(savings.value(QStringLiteral("ok")).toBool());
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    GermanRoad road;
+
+    // The sheet, then Print Check with rows of two accounts chosen.
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(2, &rows);
+    ASSERT_TRUE(sheet);
+    road.look(walk, QStringLiteral("sheet"), sheet);
+    rows->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(rows->selectionModel()->selectedRows().size(), 2);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#printCheckButton")));
+    QWidget *alert = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *box : sheet->findChildren<QMessageBox *>())
+            if (box->isVisible())
+                alert = box;
+        return alert != nullptr;
+    }));
+    road.look(walk, QStringLiteral("two-accounts"), alert);
+    closeAsCancelled(alert);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#doneButton")));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+
+    // The list, its editor over Water, and the schedule editor.
+    window->activateWindow();
+    bool shown = false;
+    for (const QString &row : walksched::catalogue().germanOf(QStringLiteral("Scheduled Transactions")))
+        shown = shown || Walk::clickSourceListRow(window, row);
+    ASSERT_TRUE(shown);
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    QVTTransactionTemplateTableView &table = templates->table();
+    qsizetype water = -1;
+    for (qsizetype r = 0; r < table.rows().arrangedTemplates().size(); ++r)
+        if (table.rows().arrangedTemplates().at(r)->title() == QStringLiteral("Water"))
+            water = r;
+    ASSERT_GE(water, 0);
+    QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(water).center().toPoint());
+    QVTTransactionTemplateEditorView *editor = table.editor().view();
+    ASSERT_TRUE(waitFor([&] { return editor->isVisible(); }));
+    road.look(walk, QStringLiteral("schedules"), window);
+    QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    road.look(walk, QStringLiteral("schedule-editor"), schedules);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#cancelButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    // An unsaved edit, then another row: the question.
+    window->activateWindow();
+    typeOverAndTab(editor->memoField, QStringLiteral("Changed"));
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
+    {
+        WindowWatch question(QStringLiteral("#saveChangesQuestion"), [&](QWidget *box) {
+            road.look(walk, QStringLiteral("save-changes"), box);
+            closeAsCancelled(box);
+        });
+        QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(water == 0 ? 1 : 0).center().toPoint());
+        EXPECT_TRUE(waitFor([&] { return question.answered(); })) << "leaving the edited row asks";
+    }
+    editor->revertButton->click();
+
+    // The question before a deletion.
+    {
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *each : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible() && !asked) {
+                    asked = true;
+                    road.look(walk, QStringLiteral("delete"), box);
+                    closeAsCancelled(box);
+                }
+        });
+        answer.start();
+        ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#deleteTemplateButton")));
+        EXPECT_TRUE(waitFor([&] { return asked; })) << "deleting asks first";
+    }
+    EXPECT_TRUE(table.rows().arrangedTemplates().size() > water) << "cancelled, nothing is deleted";
+
+    EXPECT_EQ(road.looked, 6);
+    EXPECT_TRUE(road.reader.found().isEmpty()) << road.reader.foundLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(road.cutTitles.isEmpty()) << road.cutTitles.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(WalkSchedTest, TheSchedulesRoadReadsInAGermanSession)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkSchedTest.DISABLED_TheSchedulesRoadReadsInGerman"), germanSession()));
+}
