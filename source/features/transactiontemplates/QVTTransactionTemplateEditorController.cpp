@@ -481,7 +481,12 @@ void QVTTransactionTemplateEditorController::connectControls()
     connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
     connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
     connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });
-    connect(m_view, &QVTTransactionTemplateEditorView::saveRequested, this, &QVTTransactionTemplateEditorController::save);
+    connect(m_view, &QVTTransactionTemplateEditorView::saveRequested, this, [this] {
+        // The field's own end came first: a name it made ask about, or a
+        // text it refused, is answered before anything is saved.
+        if (!newCategorySheet() && !m_refusalAlert)
+            save();
+    });
     connect(m_view, &QVTTransactionTemplateEditorView::revertRequested, this, &QVTTransactionTemplateEditorController::revert);
 }
 
