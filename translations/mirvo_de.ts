@@ -9285,6 +9285,14 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
             <source>The amount cannot be used.</source>
             <translation>Der Betrag kann nicht verwendet werden.</translation>
         </message>
+        <message>
+            <source>The transactions are posted. Your calendar may still show them as they were before.</source>
+            <translation>Die Buchungen sind gebucht. Ihr Kalender zeigt sie womöglich noch so, wie sie vorher waren.</translation>
+        </message>
+        <message>
+            <source>Your calendar did not take the events of the posted transactions.</source>
+            <translation>Ihr Kalender hat die Ereignisse der gebuchten Buchungen nicht übernommen.</translation>
+        </message>
     </context>
     <context>
         <name>TaxCodes</name>

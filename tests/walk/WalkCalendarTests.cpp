@@ -6,6 +6,7 @@
 // A skip whose event a read-only calendar refused stays skipped at the next
 // open.
 
+#include "WalkGermanReader.h"
 #include "WalkHarness.h"
 
 #include "AccountsDocument.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +45,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace walk;
 
@@ -151,9 +157,24 @@ QStringList rowTitles(QVTTransactionTemplateView *templates)
 // monthly from Checking from today, asking before it posts and shown in
 // the calendar folder `calendar`; its template typed as Water for 45.50 and
 // saved. The event file's path once it carries the title, or empty.
+const Catalogue &catalogue()
+{
+    static const Catalogue shipped;
+    return shipped;
+}
+
+// The source-list row a person reads for `english`, in either language.
+bool clickRowReadAs(QMainWindow *window, const QString &english)
+{
+    for (const QString &german : catalogue().germanOf(english))
+        if (Walk::clickSourceListRow(window, german))
+            return true;
+    return Walk::clickSourceListRow(window, english);
+}
+
 QString makeWaterScheduleShownIn(Walk &walk, QMainWindow *window, const QString &calendar)
 {
-    if (!Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")))
+    if (!clickRowReadAs(window, QStringLiteral("Scheduled Transactions")))
         return {};
     QVTTransactionTemplateView *templates = shownTemplateView(window);
     if (!templates || !clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")))
@@ -177,8 +198,9 @@ QString makeWaterScheduleShownIn(Walk &walk, QMainWindow *window, const QString 
     auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
     if (!editor)
         return {};
-    typeOverAndReturn(editor->payeeField, QStringLiteral("Water"));
-    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
+    typeOverAndTab(editor->payeeField, QStringLiteral("Water"));
+    // As the session writes amounts ("45,50" in German).
+    typeOverAndTab(editor->debitAmountField, QLocale().toString(45.5, 'f', 2));
     walk.shot(QStringLiteral("template-typed"), window);
     if (!waitFor([&] { return editor->saveButton->isVisible(); }))
         return {};
@@ -495,4 +517,252 @@ TEST(WalkCalendarTest, ASkipWhoseEventTheCalendarRefusedIsNotPostedAtTheNextOpen
     EXPECT_EQ(savedNextDate(package, QStringLiteral("Water")), oneMonthOn(today)) << "the skip stands";
     EXPECT_EQ(findWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow")), nullptr)
         << "nothing is due: the skipped payment is not offered again";
+}
+
+namespace walkcalendar {
+
+constexpr auto kRefusedMove = "WalkCalendarTest.DISABLED_AScheduleMovedWhileTheCalendarRefusesFirstLife";
+constexpr auto kRefusedPostings = "WalkCalendarTest.DISABLED_ThePostingsWhoseEventsTheCalendarRefusesAreSaidOnce";
+
+// The calendar folder and its events made read-only, checked to refuse.
+bool makeReadOnly(const QString &calendar)
+{
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto listable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString &event : eventFiles(calendar))
+        if (!QFile::setPermissions(QDir(calendar).filePath(event), readOnly))
+            return false;
+    if (!QFile::setPermissions(calendar, readOnly | listable))
+        return false;
+    QFile probe(QDir(calendar).filePath(QStringLiteral("probe.ics")));
+    return !probe.open(QIODevice::WriteOnly);
+}
+
+// Every message box shown while it lives, read (its text) and answered.
+class AlertReader
+{
+public:
+    explicit AlertReader(Walk &walk)
+    {
+        m_watch.setInterval(20);
+        QObject::connect(&m_watch, &QTimer::timeout, [this, &walk] {
+            for (QWidget *each : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible()) {
+                    texts.append(box->text());
+                    informative.append(box->informativeText());
+                    walk.shot(QStringLiteral("alert"), box);
+                    box->accept();
+                }
+        });
+        m_watch.start();
+    }
+    QStringList texts;
+    QStringList informative;
+
+private:
+    QTimer m_watch;
+};
+
+// What a person reads for an English text in this session's language.
+QString readAs(const QString &english)
+{
+    if (qgetenv("LANGUAGE") != "de")
+        return english;
+    const QStringList german = catalogue().germanOf(english);
+    return german.isEmpty() ? english : german.first();
+}
+
+} // namespace walkcalendar
+
+// The first life of the road below, without root's power over file
+// permissions: the Water schedule, shown in Bills on today, is moved ten
+// days on in the schedule editor while the calendar's folder is read-only.
+// The move is saved; the event still shows today, and the schedule knows
+// that is the date its event shows.
+TEST(WalkCalendarTest, DISABLED_AScheduleMovedWhileTheCalendarRefusesFirstLife)
+{
+    using namespace walkcalendar;
+    Walk walk(QStringLiteral("calendar-refused-move"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    const QString bills = billsCalendar();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    const QDate today = QDate::currentDate();
+    const QString eventPath = makeWaterScheduleShownIn(walk, window, bills);
+    ASSERT_FALSE(eventPath.isEmpty()) << "the schedule's event in Bills";
+    ASSERT_TRUE(makeReadOnly(bills)) << "run without root's file powers, the folder refuses";
+
+    // The schedule editor of the row the editor lies over (Water, saved).
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&templates->table(), QString());
+    ASSERT_TRUE(editor && editor->payeeField->text() == QStringLiteral("Water"));
+    QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    auto *date = qobject_cast<QLineEdit *>(shownChild(schedules, QStringLiteral("dateField")));
+    ASSERT_TRUE(date);
+    date->setFocus(Qt::OtherFocusReason);
+    for (int day = 0; day < 10; ++day)
+        QTest::keyClick(date, Qt::Key_BracketRight);
+    walk.shot(QStringLiteral("moved"), schedules);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    const QDate moved = today.addDays(10);
+    ASSERT_TRUE(waitFor([&] { return savedNextDate(package, QStringLiteral("Water")) == moved; }, 5000))
+        << "the move is saved: " << savedNextDate(package, QStringLiteral("Water")).toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(readEventFile(eventPath).start, today) << "the calendar refused the event's new date";
+    EXPECT_EQ(savedSchedule(package, QStringLiteral("Water")).value(QStringLiteral("eventNextDate")).toString().left(10),
+              today.toString(Qt::ISODate))
+        << "the schedule knows its event still shows today";
+}
+
+// A schedule moved in the schedule editor while the calendar refused its
+// event stays where it was moved: the next open reads the event, still on
+// the old day, as the date last written into it, not as a move made in the
+// calendar, so the schedule is not put back there (where it would be due).
+TEST(WalkCalendarTest, AScheduleMovedWhileTheCalendarRefusedStaysMovedAtTheNextOpen)
+{
+    using namespace walkcalendar;
+    const QDir home(homePath());
+    const QString package = home.filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QString calendars = home.filePath(QStringLiteral("Calendars"));
+    ASSERT_TRUE(home.mkpath(QStringLiteral("Calendars/Bills")));
+    const QByteArray savedRoot = qgetenv("MIRVO_CALENDAR_STORE");
+    qputenv("MIRVO_CALENDAR_STORE", calendars.toLocal8Bit());
+    const QString bills = billsCalendar();
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(bills, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (savedRoot.isNull())
+            qunsetenv("MIRVO_CALENDAR_STORE");
+        else
+            qputenv("MIRVO_CALENDAR_STORE", savedRoot);
+    });
+    QProcessEnvironment life;
+    life.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    ASSERT_TRUE(runCaseInAProcessOfItsOwn(QString::fromLatin1(kRefusedMove), withoutFilePermissionOverride(), life)) << "the first life";
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(eventFiles(bills).size(), 1);
+    ASSERT_EQ(readEventFile(QDir(bills).filePath(eventFiles(bills).first())).start, today) << "the calendar refused";
+    const QStringList linesBefore = savedCheckingLines(package);
+
+    Walk walk(QStringLiteral("calendar-refused-move-reopened"));
+    bool checked = false;
+    QObject::connect(&CVLDocumentController::sharedDocumentController(), &CVLDocumentController::documentAdded,
+                     [&checked](AccountsDocument *document) {
+                         QObject::connect(document, &AccountsDocument::scheduledTransactionsChecked, [&checked] { checked = true; });
+                     });
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return checked; }, 15000)) << "the open's check of due schedules";
+    pause(300);
+    walk.shot(QStringLiteral("reopened"), window);
+    EXPECT_EQ(findWindow(QStringLiteral("#QVTScheduledTransactionsConfirmationWindow")), nullptr)
+        << "nothing is due: the schedule was not put back on today";
+    // Whatever the open changed is saved, then read back.
+    Walk::chooseMenuItem(window, QStringLiteral("File/Save")); // disabled when nothing changed
+    pause(300);
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Water")), today.addDays(10)) << "the move stands";
+    EXPECT_EQ(savedCheckingLines(package), linesBefore) << "nothing was posted";
+}
+
+// Without root's file powers: Bills may be written but not listed (as a
+// folder shared with a person's right to add files only), so the events of
+// a posting are written and put in place, but the calendar refuses to make
+// them durable. Post says so once, in words, and the posting is saved.
+TEST(WalkCalendarTest, DISABLED_ThePostingsWhoseEventsTheCalendarRefusesAreSaidOnce)
+{
+    using namespace walkcalendar;
+    matchMenuItemsAlsoBy([](const QString &english) { return catalogue().germanOf(english); });
+    Walk walk(QStringLiteral("calendar-refused-posting"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    const QString bills = billsCalendar();
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    const QDate today = QDate::currentDate();
+    const QString eventPath = makeWaterScheduleShownIn(walk, window, bills);
+    ASSERT_FALSE(eventPath.isEmpty()) << "the schedule's event in Bills";
+    ASSERT_TRUE(clickRowReadAs(window, QStringLiteral("Checking")));
+    ASSERT_TRUE(waitFor([&] { return shownRegister(window) != nullptr; }));
+    const QStringList linesBefore = savedCheckingLines(package);
+
+    // Written, not listed: a file may be made there, the folder not read.
+    ASSERT_TRUE(QFile::setPermissions(bills, QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const int folder = ::open(QFile::encodeName(bills).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int refusal = errno;
+    if (folder >= 0)
+        ::close(folder);
+    ASSERT_TRUE(folder < 0 && refusal == EACCES) << "run without root's file powers, the folder is not read";
+    {
+        QFile made(QDir(bills).filePath(QStringLiteral(".written")));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly)) << "and files may still be made in it";
+        made.remove();
+    }
+
+    AlertReader alerts(walk);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(1, &rows);
+    ASSERT_TRUE(sheet) << "the one due row";
+    ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "postButton", [&] { walk.shot(QStringLiteral("confirm-sheet"), sheet); }));
+    ASSERT_TRUE(waitFor([&] { return !alerts.texts.isEmpty(); })) << "the refusal is said";
+    pause(500);
+    ASSERT_EQ(alerts.texts.size(), 1) << "once: " << alerts.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(alerts.texts.first(), readAs(QStringLiteral("Your calendar did not take the events of the posted transactions.")));
+    EXPECT_EQ(alerts.informative.first(),
+              readAs(QStringLiteral("The transactions are posted. Your calendar may still show them as they were before.")));
+    EXPECT_FALSE(alerts.texts.first().contains(QStringLiteral("denied"))) << "in words, not the system's";
+    if (sheet->isVisible())
+        clickButtonWhenReady(sheet, QStringLiteral("#doneButton"));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+
+    QFile::setPermissions(bills, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList added = savedCheckingLines(package);
+    for (const QString &line : linesBefore)
+        added.removeOne(line);
+    ASSERT_EQ(added.size(), 1) << "the posting is saved: " << added.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(added.first().startsWith(today.toString(Qt::ISODate))) << added.first().toStdString();
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Water")), oneMonthOn(today));
+}
+
+namespace walkcalendar {
+
+// The case above in a life of its own, without root's file powers, in a
+// fresh home with the calendar root in it.
+bool postWhileTheCalendarRefuses(const QProcessEnvironment &language)
+{
+    const QDir home(homePath());
+    if (!copyPackage(knownStatePackage(), home.filePath(QStringLiteral("Documents/Household.mirvo")))
+        || !home.mkpath(QStringLiteral("Calendars/Bills")))
+        return false;
+    const QByteArray savedRoot = qgetenv("MIRVO_CALENDAR_STORE");
+    qputenv("MIRVO_CALENDAR_STORE", home.filePath(QStringLiteral("Calendars")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(billsCalendar(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (savedRoot.isNull())
+            qunsetenv("MIRVO_CALENDAR_STORE");
+        else
+            qputenv("MIRVO_CALENDAR_STORE", savedRoot);
+    });
+    QProcessEnvironment life = language;
+    life.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    return runCaseInAProcessOfItsOwn(QString::fromLatin1(kRefusedPostings), withoutFilePermissionOverride(), life);
+}
+
+} // namespace walkcalendar
+
+TEST(WalkCalendarTest, ThePostingsWhoseEventsTheCalendarRefusesAreSaidOnce)
+{
+    EXPECT_TRUE(walkcalendar::postWhileTheCalendarRefuses(QProcessEnvironment()));
+}
+
+TEST(WalkCalendarTest, ThePostingsWhoseEventsTheCalendarRefusesAreSaidOnceInGerman)
+{
+    EXPECT_TRUE(walkcalendar::postWhileTheCalendarRefuses(germanSession()));
 }

@@ -495,8 +495,8 @@ TEST(WalkDailyUseTest, ANewSchedulesPayeeAndAmountReachTheUpcomingLinesOnceSaved
     QVTTransactionTemplateTableView &table = templates->table();
     auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
     ASSERT_TRUE(editor);
-    typeOverAndReturn(editor->payeeField, QStringLiteral("Water Works"));
-    typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
+    typeOverAndTab(editor->payeeField, QStringLiteral("Water Works"));
+    typeOverAndTab(editor->debitAmountField, QStringLiteral("45.50"));
     ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
     QTest::mouseClick(editor->saveButton, Qt::LeftButton);
 
@@ -725,9 +725,9 @@ TEST(WalkDailyUseTest, WhatTheTemplateEditorHoldsIsInTheScheduleSaved)
             schedules = waitForScheduleEditor();
             ASSERT_TRUE(schedules);
         }
-        // Typed and ended with Return, never saved with the editor's button.
-        typeOverAndReturn(editor->payeeField, QStringLiteral("Water Works"));
-        typeOverAndReturn(editor->debitAmountField, QStringLiteral("45.50"));
+        // Typed and ended with Tab, never saved with the editor's button.
+        typeOverAndTab(editor->payeeField, QStringLiteral("Water Works"));
+        typeOverAndTab(editor->debitAmountField, QStringLiteral("45.50"));
         ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); })) << "the editor holds the typed copy";
         if (!road.windowFirst) {
             QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);

@@ -1038,6 +1038,20 @@ void typeOverAndReturn(QLineEdit *field, const QString &text)
     pause(50);
 }
 
+void typeOverAndTab(QLineEdit *field, const QString &text)
+{
+    // A click into a window brings it to the front on a desktop (the
+    // offscreen platform does not): only then does Tab move the keys.
+    field->window()->activateWindow();
+    waitFor([field] { return QApplication::activeWindow() == field->window(); }, 2000);
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+    pause(50);
+}
+
 bool chooseWithKeys(QComboBox *combo, const QString &text)
 {
     if (!combo || combo->findText(text) < 0)

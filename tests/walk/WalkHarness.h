@@ -176,6 +176,8 @@ void typeOver(QLineEdit *field, const QString &text);
 bool typeIntoSavedField(QWidget *window, const QString &name, const QString &text);
 // The same, ended with Return as a field that takes its value on it.
 void typeOverAndReturn(QLineEdit *field, const QString &text);
+// The same, ended with Tab: the field takes its text and the keys move on.
+void typeOverAndTab(QLineEdit *field, const QString &text);
 // The pop-up stepped with the keys (Home, then Down) to the item `text`;
 // false when it has none or never gets there.
 bool chooseWithKeys(QComboBox *combo, const QString &text);

@@ -3,6 +3,7 @@
 // input, and a schedule shown in a calendar folder made in Preferences, read
 // back by another program.
 
+#include "WalkGermanReader.h"
 #include "WalkHarness.h"
 
 #include "QVTBudgetViewController.h"
@@ -10,7 +11,9 @@
 #include "QVTTransactionTemplateTableView.h"
 #include "QVTTransactionTemplateView.h"
 
+#include "QVTTransactionTemplateEditorController.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -34,6 +37,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTableView>
+#include <QLineEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +102,72 @@ QJsonObject deleteThroughProbe(const QString &package, const QStringList &ids)
                      {QStringLiteral("items"), QJsonArray::fromStringList(ids)}});
 }
 
+// The disabled case `name` of this suite in a process of its own, in English or in German.
+bool runsAlone(const char *name, bool german)
+{
+    return runCaseInAProcessOfItsOwn(QStringLiteral("WalkSchedTest.DISABLED_") + QString::fromLatin1(name),
+                                     german ? germanSession() : QProcessEnvironment());
+}
+
+// The known state with two monthly payments from Checking due today that
+// ask before they post.
+bool addDuePayments(const QString &package, const QList<QPair<QString, QString>> &payments)
+{
+    for (const auto &[title, amount] : payments) {
+        const QJsonObject added = askProbe(probeRequest(
+            "doc.addTemplate", {{QStringLiteral("path"), package},
+                                {QStringLiteral("title"), title},
+                                {QStringLiteral("amount"), amount},
+                                {QStringLiteral("schedules"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Checking")},
+                                                        {QStringLiteral("nextDate"), QDate::currentDate().toString(Qt::ISODate)},
+                                                        {QStringLiteral("interval"), 2},
+                                                        {QStringLiteral("multiplier"), 1},
+                                                        {QStringLiteral("unlimited"), true},
+                                                        {QStringLiteral("reminder"), true}}}}}));
+        if (!added.value(QStringLiteral("ok")).toBool())
+            return false;
+    }
+    return true;
+}
+
+bool isInside(const QWidget *widget, const QWidget *container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+// Tab until `reached` holds, at most `most` times; what had the keys on the
+// way, the start first.
+QList<QWidget *> tabUntil(const std::function<bool()> &reached, int most = 40)
+{
+    QList<QWidget *> met{focused()};
+    for (int i = 0; i < most && !reached(); ++i) {
+        pressKey(Qt::Key_Tab, Qt::NoModifier, 20);
+        met.append(focused());
+    }
+    return met;
+}
+
+QString namesOf(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (const QWidget *each : widgets)
+        names.append(each ? each->objectName() : QStringLiteral("(none)"));
+    return names.join(QStringLiteral(" → "));
+}
+
+// One month on by the day fields.
+QDate oneMonthOn(QDate day)
+{
+    return QDate(day.year(), day.month(), 1).addMonths(1).addDays(day.day() - 1);
+}
+
 } // namespace walksched
 
+// The two cases that run the disabled case `name` alone, in English and in German.
+#define SCHED_IN_ENGLISH_AND_IN_GERMAN(name)                                                                           \
+    TEST(WalkSchedTest, name) { EXPECT_TRUE(walksched::runsAlone(#name, false)); }                                                \
+    TEST(WalkSchedTest, name##InGerman) { EXPECT_TRUE(walksched::runsAlone(#name, true)); }
 
 
 // The view's remove button with nothing selected only beeps; with an
@@ -296,4 +367,301 @@ TEST(WalkSchedTest, AScheduleShownInACalendarFolderMadeThroughPreferencesReadsBa
     EXPECT_EQ(read.at(1), QStringLiteral("2030-02-01")) << "the schedule's next date";
     EXPECT_EQ(read.at(2), QStringLiteral("True")) << "an all-day event";
     EXPECT_TRUE(read.at(3).contains(QStringLiteral("transactiontemplate"))) << read.at(3).toStdString();
+}
+
+// The sheet of due payments by keys alone: Tab goes round the filter's two
+// segments, the rows, Print Check, Skip, Post and Done; Tab into the rows
+// chooses the row the keys are on, the arrows and Space choose another
+// without opening it; Escape in a row's editor takes back what was typed
+// there and leaves the sheet open, as Return there does; Post and Skip,
+// pressed with Space, act on the row so chosen. The saved register and the
+// schedules' next dates are read back.
+TEST(WalkSchedTest, DISABLED_TheDuePaymentsArePostedAndSkippedByKeys)
+{
+    Walk walk(QStringLiteral("sched-keys"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(walksched::addDuePayments(package, {{QStringLiteral("Water"), QStringLiteral("-45.50")},
+                                         {QStringLiteral("Power"), QStringLiteral("-60.00")}}));
+    const QStringList linesBefore = savedCheckingLines(package);
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(2, &rows);
+    ASSERT_TRUE(sheet) << "the open asks about the two due payments";
+    sheet->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == sheet; }, 3000));
+    QWidget *editor = nullptr;
+    for (QWidget *each : rows->viewport()->findChildren<QWidget *>())
+        if (each->inherits("QVTTransactionEditorFrameView"))
+            editor = each;
+    ASSERT_TRUE(editor);
+    const auto named = [&](const char *name) { return sheet->findChild<QWidget *>(QString::fromLatin1(name)); };
+    const auto chosenRows = [&] { return rows->selectionModel()->selectedRows().size(); };
+    const auto shownPayee = [&] {
+        auto *payee = editor->findChild<QLineEdit *>(QStringLiteral("payeeField"));
+        return payee && editor->isVisible() ? payee->text() : QString();
+    };
+    const auto editing = [&] {
+        auto *save = editor->findChild<QWidget *>(QStringLiteral("saveButton"));
+        return save && save->isVisible();
+    };
+
+    // The round from Done back to Done: every stop in its place, the rows'
+    // editor between the rows and Print Check.
+    named("doneButton")->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == named("doneButton"); }, 2000));
+    const QList<QWidget *> round = walksched::tabUntil([&, started = false]() mutable {
+        const bool back = started && focused() == named("doneButton");
+        started = true;
+        return back;
+    });
+    QStringList stops;
+    for (QWidget *each : round.mid(1)) {
+        if (walksched::isInside(each, editor))
+            continue;
+        stops.append(each ? each->objectName() : QStringLiteral("(none)"));
+    }
+    EXPECT_EQ(stops, (QStringList{"allScheduledSegment", "dueOnlySegment", "lineItemTableView", "printCheckButton",
+                                  "skipButton", "postButton", "doneButton"}))
+        << walksched::namesOf(round).toStdString();
+    const auto passedTheEditor = std::any_of(round.begin(), round.end(), [&](QWidget *each) { return walksched::isInside(each, editor); });
+    EXPECT_TRUE(passedTheEditor) << "the chosen row's editor is in the round: " << walksched::namesOf(round).toStdString();
+    walk.shot(QStringLiteral("round"), sheet);
+
+    // Tab into the rows: the row the keys are on is chosen.
+    ASSERT_TRUE(rows->model()->rowCount() == 2);
+    walksched::tabUntil([&] { return focused() == rows; });
+    ASSERT_EQ(focused(), rows);
+    pressKey(Qt::Key_Home);
+    EXPECT_EQ(chosenRows(), 1) << "Tab and Home choose a row";
+    const QString first = shownPayee();
+    // Down and Space choose the other row; Space opens nothing.
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Space);
+    EXPECT_EQ(chosenRows(), 1);
+    EXPECT_EQ(focused(), rows) << "Space leaves the keys on the rows: " << describeWidget(focused());
+    EXPECT_FALSE(editing()) << "Space opens no row for editing";
+    const QString second = shownPayee();
+    const QString both = first + QLatin1Char('+') + second;
+    EXPECT_TRUE(both == QStringLiteral("Water+Power") || both == QStringLiteral("Power+Water")) << both.toStdString();
+    walk.shot(QStringLiteral("space"), sheet);
+
+    // Into the row's editor: an amount typed, then Escape takes it back and
+    // closes the editor only; Return there leaves the sheet open too.
+    const QString water = QStringLiteral("Water");
+    if (shownPayee() != water)
+        pressKey(Qt::Key_Up);
+    ASSERT_EQ(shownPayee(), water);
+    auto *amount = editor->findChild<QLineEdit *>(QStringLiteral("debitField"));
+    ASSERT_TRUE(amount);
+    const QString amountBefore = amount->text();
+    walksched::tabUntil([&] { return focused() == amount; });
+    ASSERT_EQ(focused(), amount);
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, QStringLiteral("99"));
+    pause(50);
+    walk.shot(QStringLiteral("typed"), sheet);
+    pressKey(Qt::Key_Escape);
+    pause(200);
+    EXPECT_TRUE(sheet->isVisible()) << "Escape in the row's editor leaves the sheet open";
+    EXPECT_EQ(focused(), rows) << "the keys are back on the rows: " << describeWidget(focused());
+    EXPECT_EQ(amount->text(), amountBefore) << "what was typed is taken back";
+    EXPECT_EQ(rows->model()->rowCount(), 2);
+    walksched::tabUntil([&] { return focused() == amount; });
+    ASSERT_EQ(focused(), amount);
+    pressKey(Qt::Key_Return);
+    pause(200);
+    EXPECT_TRUE(sheet->isVisible()) << "Return in the row's editor leaves the sheet open";
+    EXPECT_EQ(rows->model()->rowCount(), 2);
+    walk.shot(QStringLiteral("escaped"), sheet);
+
+    // Water chosen on the rows, posted with Tab to Post and Space.
+    rows->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return focused() == rows; }, 2000));
+    ASSERT_EQ(shownPayee(), water);
+    walksched::tabUntil([&] { return focused() == named("postButton"); });
+    ASSERT_EQ(focused(), named("postButton"));
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 1; }, 5000)) << "Post took the chosen row";
+    walk.shot(QStringLiteral("posted"), sheet);
+
+    // Power, chosen as Tab comes to the rows, skipped with Space on Skip.
+    walksched::tabUntil([&] { return focused() == rows; });
+    ASSERT_EQ(focused(), rows);
+    EXPECT_EQ(shownPayee(), QStringLiteral("Power"));
+    walksched::tabUntil([&] { return focused() == named("skipButton"); });
+    ASSERT_EQ(focused(), named("skipButton"));
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; }, 5000)) << "Skip took the chosen row";
+    walk.shot(QStringLiteral("skipped"), sheet);
+    walksched::tabUntil([&] { return focused() == named("doneButton"); });
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }, 5000));
+
+    // Read back: Water paid once, Power not; both schedules a month on.
+    const QDate today = QDate::currentDate();
+    QStringList added = savedCheckingLines(package);
+    for (const QString &line : linesBefore)
+        added.removeOne(line);
+    ASSERT_EQ(added.size(), 1) << added.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(added.first().startsWith(today.toString(Qt::ISODate))) << added.first().toStdString();
+    EXPECT_TRUE(added.first().contains(QStringLiteral(" Water -45.5"))) << added.first().toStdString();
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Water")), walksched::oneMonthOn(today));
+    EXPECT_EQ(savedNextDate(package, QStringLiteral("Power")), walksched::oneMonthOn(today));
+}
+
+SCHED_IN_ENGLISH_AND_IN_GERMAN(TheDuePaymentsArePostedAndSkippedByKeys)
+
+namespace walksched {
+
+const Catalogue &catalogue()
+{
+    static const Catalogue shipped;
+    return shipped;
+}
+
+// Reads every sheet and alert of the road in German: each one's texts and
+// whether its frame has room for its whole title.
+class GermanRoad
+{
+public:
+    GermanRoad() : reader(catalogue(), ownWords()) { }
+
+    void look(Walk &walk, const QString &where, QWidget *window)
+    {
+        pause(200);
+        reader.readWindow(where, window);
+        reader.read(where + QStringLiteral(" title"), window->windowTitle());
+        if (window->width() < QVTWindowTitleRoom::neededWidth(window))
+            cutTitles.append(where + QStringLiteral(": ") + QVTWindowTitleRoom::shownTitle(window));
+        walk.shot(where, window);
+        ++looked;
+    }
+
+    GermanReader reader;
+    QStringList cutTitles;
+    int looked = 0;
+};
+
+} // namespace walksched
+
+// Every sheet and alert of the schedules' road in a German session: the
+// sheet of due payments and its alert for rows of two accounts, the list of
+// scheduled transactions, the schedule editor, the question about unsaved
+// changes and the one before a deletion. No English word in them, and no
+// title the frame cuts.
+TEST(WalkSchedTest, DISABLED_TheSchedulesRoadReadsInGerman)
+{
+    using walksched::GermanRoad;
+    matchMenuItemsAlsoBy([](const QString &english) { return walksched::catalogue().germanOf(english); });
+    ASSERT_TRUE(walksched::catalogue().read());
+    Walk walk(QStringLiteral("sched-de"));
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(walksched::addDuePayments(package, {{QStringLiteral("Water"), QStringLiteral("-45.50")}}));
+    const QJsonObject savings = askProbe(probeRequest(
+        "doc.addTemplate", {{QStringLiteral("path"), package},
+                            {QStringLiteral("title"), QStringLiteral("Interest")},
+                            {QStringLiteral("amount"), QStringLiteral("12.00")},
+                            {QStringLiteral("schedules"),
+                             QJsonArray{QJsonObject{{QStringLiteral("account"), QStringLiteral("Savings")},
+                                                    {QStringLiteral("nextDate"), QDate::currentDate().toString(Qt::ISODate)},
+                                                    {QStringLiteral("interval"), 2},
+                                                    {QStringLiteral("multiplier"), 1},
+                                                    {QStringLiteral("unlimited"), true},
+                                                    {QStringLiteral("reminder"), true}}}}}));
+    ASSERT_TRUE(savings.value(QStringLiteral("ok")).toBool());
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    GermanRoad road;
+
+    // The sheet, then Print Check with rows of two accounts chosen.
+    QTableView *rows = nullptr;
+    QWidget *sheet = confirmationSheetListing(2, &rows);
+    ASSERT_TRUE(sheet);
+    road.look(walk, QStringLiteral("sheet"), sheet);
+    rows->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(rows->selectionModel()->selectedRows().size(), 2);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#printCheckButton")));
+    QWidget *alert = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (auto *box : sheet->findChildren<QMessageBox *>())
+            if (box->isVisible())
+                alert = box;
+        return alert != nullptr;
+    }));
+    road.look(walk, QStringLiteral("two-accounts"), alert);
+    closeAsCancelled(alert);
+    ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#doneButton")));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+
+    // The list, its editor over Water, and the schedule editor.
+    window->activateWindow();
+    bool shown = false;
+    for (const QString &row : walksched::catalogue().germanOf(QStringLiteral("Scheduled Transactions")))
+        shown = shown || Walk::clickSourceListRow(window, row);
+    ASSERT_TRUE(shown);
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    QVTTransactionTemplateTableView &table = templates->table();
+    qsizetype water = -1;
+    for (qsizetype r = 0; r < table.rows().arrangedTemplates().size(); ++r)
+        if (table.rows().arrangedTemplates().at(r)->title() == QStringLiteral("Water"))
+            water = r;
+    ASSERT_GE(water, 0);
+    QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(water).center().toPoint());
+    QVTTransactionTemplateEditorView *editor = table.editor().view();
+    ASSERT_TRUE(waitFor([&] { return editor->isVisible(); }));
+    road.look(walk, QStringLiteral("schedules"), window);
+    QTest::mouseClick(editor->scheduleButton, Qt::LeftButton);
+    QWidget *schedules = waitForScheduleEditor();
+    ASSERT_TRUE(schedules);
+    road.look(walk, QStringLiteral("schedule-editor"), schedules);
+    ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#cancelButton")));
+    ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+    // An unsaved edit, then another row: the question.
+    window->activateWindow();
+    typeOverAndTab(editor->memoField, QStringLiteral("Changed"));
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }));
+    {
+        WindowWatch question(QStringLiteral("#saveChangesQuestion"), [&](QWidget *box) {
+            road.look(walk, QStringLiteral("save-changes"), box);
+            closeAsCancelled(box);
+        });
+        QTest::mouseClick(table.body(), Qt::LeftButton, {}, table.rowRect(water == 0 ? 1 : 0).center().toPoint());
+        EXPECT_TRUE(waitFor([&] { return question.answered(); })) << "leaving the edited row asks";
+    }
+    editor->revertButton->click();
+
+    // The question before a deletion.
+    {
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *each : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(each); box && box->isVisible() && !asked) {
+                    asked = true;
+                    road.look(walk, QStringLiteral("delete"), box);
+                    closeAsCancelled(box);
+                }
+        });
+        answer.start();
+        ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#deleteTemplateButton")));
+        EXPECT_TRUE(waitFor([&] { return asked; })) << "deleting asks first";
+    }
+    EXPECT_TRUE(table.rows().arrangedTemplates().size() > water) << "cancelled, nothing is deleted";
+
+    EXPECT_EQ(road.looked, 6);
+    EXPECT_TRUE(road.reader.found().isEmpty()) << road.reader.foundLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(road.cutTitles.isEmpty()) << road.cutTitles.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(WalkSchedTest, TheSchedulesRoadReadsInAGermanSession)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkSchedTest.DISABLED_TheSchedulesRoadReadsInGerman"), germanSession()));
 }

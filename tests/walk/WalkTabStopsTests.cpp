@@ -8,6 +8,12 @@
 #include "WalkGermanReader.h"
 #include "WalkHarness.h"
 
+#include "QVTTransactionTemplateEditorController.h"
+#include "QVTTransactionTemplateEditorView.h"
+#include "QVTTransactionTemplateTableView.h"
+#include "QVTTransactionTemplateView.h"
+#include "transactiontemplates/QVTTransactionTemplate.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -517,3 +523,139 @@ TEST(WalkTabStopsTest, DISABLED_TheSplitsAreFoundByKeys)
 }
 
 IN_ENGLISH_AND_IN_GERMAN(TheSplitsAreFoundByKeys)
+
+namespace walktabstops {
+
+// The saved document's template of that title, as the probe reads it.
+QJsonObject savedTemplate(const QString &package, const QString &title)
+{
+    const QJsonObject listed = askProbe(probeRequest("doc.templates", {{QStringLiteral("path"), package}}));
+    for (const QJsonValue &each : listed.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+        if (each.toObject().value(QStringLiteral("title")).toString() == title)
+            return each.toObject();
+    return {};
+}
+
+// The editor's controls a person can Tab to, as they stand: line by line
+// from the top, each line left to right, Save and Revert last.
+QList<QWidget *> editorControlsAsTheyStand(QVTTransactionTemplateEditorView *editor)
+{
+    QList<QWidget *> controls;
+    for (QWidget *each : editor->findChildren<QWidget *>())
+        if (each->isVisible() && each->isEnabled() && (each->focusPolicy() & Qt::TabFocus) && !each->focusProxy()
+            && each->parentWidget() == editor && each != editor->saveButton && each != editor->revertButton)
+            controls.append(each);
+    // Lines are 21 points apart; a control's line is where its middle lies.
+    std::sort(controls.begin(), controls.end(), [](const QWidget *a, const QWidget *b) {
+        const int lineA = a->geometry().center().y() / 21;
+        const int lineB = b->geometry().center().y() / 21;
+        return lineA != lineB ? lineA < lineB : a->geometry().x() < b->geometry().x();
+    });
+    for (QWidget *button : {static_cast<QWidget *>(editor->saveButton), static_cast<QWidget *>(editor->revertButton)})
+        if (button->isVisible())
+            controls.append(button);
+    return controls;
+}
+
+} // namespace walktabstops
+
+// The template list's editor by keys: Space on "+" makes a template whose
+// payee takes the keys; Tab goes through the editor's controls as they
+// stand, line by line and left to right, then Save and Revert, and on out
+// of the row; Return in a field saves, and the saved document holds what
+// was typed. Return on a row chosen with the arrows puts the keys in its
+// payee. In the scheduled transactions' view both filter segments are stops.
+TEST(WalkTabStopsTest, DISABLED_ATemplateIsMadeTypedAndSavedInTheListByKeys)
+{
+    TabRoad road(QStringLiteral("tabstops-templates"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    ASSERT_TRUE(road.showRow(QStringLiteral("Transaction Templates")));
+    QVTTransactionTemplateView *templates = shownTemplateView(window);
+    ASSERT_TRUE(templates);
+    QVTTransactionTemplateTableView &table = templates->table();
+    QVTTransactionTemplateEditorView *editor = table.editor().view();
+    QWidget *add = shown<QWidget>(templates, "addTemplateButton");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(road.keysInTheSourceList());
+    QList<QWidget *> met = tabUntil([&] { return focused() == add; });
+    ASSERT_EQ(focused(), add) << "Tab reaches +: " << namesOf(met);
+    const qsizetype rowsBefore = table.rows().arrangedTemplates().size();
+    pressKey(Qt::Key_Space, Qt::NoModifier, 100);
+    ASSERT_TRUE(waitFor([&] { return table.rows().arrangedTemplates().size() == rowsBefore + 1; }, 3000)) << "+ made a row";
+    ASSERT_TRUE(waitFor([&] { return focused() == editor->payeeField; }, 2000))
+        << "the new row's payee takes the keys: " << nameOf(focused()).toStdString();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->payeeField->text().isEmpty()) << "the editor lies over the new row";
+    QTest::keyClicks(editor->payeeField, QStringLiteral("Gym Keys"));
+    // The first Tab takes the payee, which brings Save and Revert.
+    pressKey(Qt::Key_Tab, Qt::NoModifier, 100);
+    ASSERT_TRUE(waitFor([&] { return editor->saveButton->isVisible(); }, 2000)) << "typing started an edit";
+    road.walk.shot(QStringLiteral("new-row"), window);
+
+    // The round from the payee, field by field, typing on the way.
+    const QList<QWidget *> expected = editorControlsAsTheyStand(editor);
+    const qsizetype payeeAt = expected.indexOf(editor->payeeField);
+    ASSERT_GE(payeeAt, 0);
+    QList<QWidget *> walked{editor->payeeField, focused()};
+    while (isInside(focused(), editor) && walked.size() < 30) {
+        if (focused() == editor->debitAmountField)
+            QTest::keyClicks(editor->debitAmountField, QStringLiteral("35"));
+        if (focused() == editor->memoField)
+            QTest::keyClicks(editor->memoField, QStringLiteral("Paid by keys"));
+        pressKey(Qt::Key_Tab, Qt::NoModifier, 30);
+        walked.append(focused());
+    }
+    walked.removeLast();
+    EXPECT_EQ(namesOf(walked), namesOf(expected.mid(payeeAt))) << "Tab from the payee, then out of the row";
+    EXPECT_FALSE(isInside(focused(), editor)) << "past Revert the keys leave the row: " << nameOf(focused()).toStdString();
+    road.walk.shot(QStringLiteral("round"), window);
+
+    // Back with Shift+Tab to the note; Return saves.
+    met = tabUntil([&] { return focused() == editor->memoField; }, false, 12);
+    ASSERT_EQ(focused(), editor->memoField) << namesOf(met);
+    pressKey(Qt::Key_Return, Qt::NoModifier, 200);
+    EXPECT_TRUE(waitFor([&] { return !editor->saveButton->isVisible(); }, 3000)) << "Return saved the edit";
+    road.walk.shot(QStringLiteral("saved"), window);
+    QJsonObject saved;
+    EXPECT_TRUE(waitFor([&] {
+        saved = savedTemplate(road.package, QStringLiteral("Gym Keys"));
+        return !saved.isEmpty();
+    }, 5000)) << "the saved document holds the new template";
+    EXPECT_EQ(saved.value(QStringLiteral("note")).toString().toStdString(), "Paid by keys");
+    EXPECT_EQ(saved.value(QStringLiteral("amount")).toString().toDouble(), -35.0)
+        << saved.value(QStringLiteral("amount")).toString().toStdString();
+
+    // Return on a row chosen with the arrows: its payee takes the keys.
+    QWidget *rows = table.body();
+    met = tabUntil([&] { return focused() == rows; }, false, 20);
+    ASSERT_EQ(focused(), rows) << namesOf(met);
+    pressKey(Qt::Key_Home);
+    const QList<qsizetype> chosen = table.rows().selectedRows();
+    ASSERT_EQ(chosen.size(), 1);
+    const QString title = table.rows().arrangedTemplates().at(chosen.first())->title();
+    pressKey(Qt::Key_Return, Qt::NoModifier, 100);
+    EXPECT_EQ(focused(), editor->payeeField) << nameOf(focused()).toStdString();
+    EXPECT_EQ(editor->payeeField->text(), title);
+    road.walk.shot(QStringLiteral("return-on-row"), window);
+
+    // The scheduled transactions' view: both filter segments are stops.
+    ASSERT_TRUE(road.showRow(QStringLiteral("Scheduled Transactions")));
+    // Its own segment shows there (the templates' list has none).
+    QWidget *style = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (style = shown<QWidget>(window, "styleFilterSegment")) != nullptr; }));
+    QWidget *all = shown<QWidget>(window, "allFilterSegment");
+    ASSERT_TRUE(style && all);
+    ASSERT_TRUE(road.keysInTheSourceList());
+    met = tabUntil([&] { return focused() == all; });
+    ASSERT_EQ(focused(), all) << "Tab reaches All: " << namesOf(met);
+    EXPECT_TRUE(met.contains(style)) << "past the view's own segment: " << namesOf(met);
+    pressKey(Qt::Key_Space, Qt::NoModifier, 200);
+    EXPECT_TRUE(all->property("checked").toBool());
+    EXPECT_FALSE(style->property("checked").toBool());
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), style) << "Shift+Tab goes back to the other segment: " << nameOf(focused()).toStdString();
+    road.walk.shot(QStringLiteral("segments"), window);
+}
+
+IN_ENGLISH_AND_IN_GERMAN(ATemplateIsMadeTypedAndSavedInTheListByKeys)

@@ -8,10 +8,12 @@
 #include "QVTUserInteraction.h"
 #include "base/QVTFLogging.h"
 #include "QVTEditorSupport.h"
+#include "QVTTransactionTableView.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTTransactionEditorController.h"
 
 #include "AccountsDocument.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include "defaults/UserDefaults.h"
 #include "primary/QVTAccountsPackage.h"
@@ -20,7 +22,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -41,6 +44,10 @@ QVTScheduledTransactionsConfirmationWindowController::QVTScheduledTransactionsCo
 
 QVTScheduledTransactionsConfirmationWindowController::~QVTScheduledTransactionsConfirmationWindowController()
 {
+    // Nothing of the rows' going away reaches the filter.
+    for (QWidget *watched : std::initializer_list<QWidget *>{m_rowsView.data(), m_editorView.data()})
+        if (watched)
+            watched->removeEventFilter(this);
     // The rows live in the scratch pad, which goes with the confirmation.
     m_table->setVisibleLineItems({});
     m_table->releaseViews();
@@ -52,13 +59,14 @@ void QVTScheduledTransactionsConfirmationWindowController::loadSheetContents()
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(qvtEditorText("These scheduled transactions are waiting for your confirmation:"), this));
     top->addStretch();
-    // The filter: segment 0 every schedule, 1 only the due ones.
-    auto *segments = new QButtonGroup(this);
+    // The filter: segment 0 every schedule, 1 only the due ones. No button
+    // group, which keeps only the button last given the keys in the Tab
+    // order: each is a stop, and the click keeps one checked.
     const auto segment = [&](const char *title, int id) {
         auto *button = new QToolButton(this);
         button->setText(qvtEditorText(title));
         button->setCheckable(true);
-        segments->addButton(button, id);
+        connect(button, &QToolButton::clicked, this, [this, id] { changedFilterOption(id); });
         top->addWidget(button);
         return button;
     };
@@ -67,13 +75,19 @@ void QVTScheduledTransactionsConfirmationWindowController::loadSheetContents()
     m_allSegment->setObjectName(QStringLiteral("allScheduledSegment"));
     m_dueSegment->setObjectName(QStringLiteral("dueOnlySegment"));
     (onlyShowOverdue() ? m_dueSegment : m_allSegment)->setChecked(true);
-    connect(segments, &QButtonGroup::idClicked, this, &QVTScheduledTransactionsConfirmationWindowController::changedFilterOption);
     layout->addLayout(top);
 
     m_box = new QGroupBox(this);
     m_box->setObjectName(QStringLiteral("mainContentBox"));
     (new QVBoxLayout(m_box))->addWidget(m_table->view());
     layout->addWidget(m_box, 1);
+    // The keys: Tab into the rows chooses one, and the editor over it keeps
+    // Escape and Return to itself.
+    m_rowsView = m_table->lineItemTableView();
+    m_editorView = m_table->editorView();
+    for (QWidget *watched : std::initializer_list<QWidget *>{m_rowsView.data(), m_editorView.data()})
+        if (watched)
+            watched->installEventFilter(this);
     // The proposals are no one's records yet: change them freely.
     if (QVTTransactionEditorController *editor = m_table->transactionEditorController()) {
         editor->setWarnBeforeEditingAll(false);
@@ -97,6 +111,40 @@ void QVTScheduledTransactionsConfirmationWindowController::loadSheetContents()
     layout->addLayout(buttons);
     resize(760, 420);
     setupLineItems();
+}
+
+bool QVTScheduledTransactionsConfirmationWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *rows = m_rowsView;
+    if (watched == rows && event->type() == QEvent::FocusIn) {
+        // Reached by Tab with none chosen: the row the keys are on is, so
+        // that Post and Skip act on what the person sees marked.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const QList<QVTLineItem *> &shown = m_table->arrangedLineItems();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && m_table->selectedLineItems().isEmpty()
+            && !shown.isEmpty()) {
+            const int current = m_rowsView->currentIndex().row();
+            m_table->selectLineItems({shown.value(current >= 0 ? current : 0, shown.first())});
+        }
+    } else if (watched == m_editorView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+            // The row's editor closes, not the sheet: its changes go and
+            // the keys are back on the rows.
+            m_table->discardEditing();
+            if (rows)
+                rows->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // The editor's Save takes it while it edits; otherwise it ends
+            // here, never at the sheet's Done.
+            const auto *save = m_editorView->findChild<QPushButton *>(QStringLiteral("saveButton"));
+            return !(save && !save->isHidden() && save->isEnabled());
+        }
+    }
+    return QVTSheetController::eventFilter(watched, event);
 }
 
 void QVTScheduledTransactionsConfirmationWindowController::setupLineItems()
@@ -206,6 +254,7 @@ QMessageBox *QVTScheduledTransactionsConfirmationWindowController::showAlert(con
     box->setInformativeText(informative);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    QVTWindowTitleRoom::keep(box);
     m_alert = box;
     box->open();
     return box;
@@ -220,6 +269,10 @@ void QVTScheduledTransactionsConfirmationWindowController::presentErrors(const Q
 
 void QVTScheduledTransactionsConfirmationWindowController::changedFilterOption(int segment)
 {
+    if (m_allSegment && m_dueSegment) {
+        m_allSegment->setChecked(segment != 1);
+        m_dueSegment->setChecked(segment == 1);
+    }
     m_confirmation.setOnlyShowOverdue(segment == 1);
     setupLineItems();
 }

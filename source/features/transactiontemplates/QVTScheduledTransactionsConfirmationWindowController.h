@@ -11,6 +11,7 @@
 
 class AccountsDocument;
 class QAbstractButton;
+class QAbstractItemView;
 class QGroupBox;
 class QMessageBox;
 class QPushButton;
@@ -62,6 +63,7 @@ public:
 
 protected:
     void loadSheetContents() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void doPostSelected();
@@ -76,5 +78,8 @@ private:
     QAbstractButton *m_allSegment = nullptr;
     QAbstractButton *m_dueSegment = nullptr;
     QPointer<QMessageBox> m_alert;
+    // Watched for the keys; the table controller owns them.
+    QPointer<QAbstractItemView> m_rowsView;
+    QPointer<QWidget> m_editorView;
     Clock m_clock;
 };

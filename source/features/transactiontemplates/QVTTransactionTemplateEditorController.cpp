@@ -16,6 +16,7 @@
 #include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateDisplay.h"
+#include "windows/QVTWindowTitleRoom.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,6 +93,7 @@ QVTTransactionTemplateEditorController::QVTTransactionTemplateEditorController(Q
         question.setInformativeText(tr("Would you like to save the changes to this memorized transaction?"));
         question.setDefaultButton(QMessageBox::Save);
         question.setWindowModality(Qt::WindowModal);
+        QVTWindowTitleRoom::keep(&question);
         return QMessageBox::StandardButton(question.exec());
     };
     connectControls();
@@ -266,6 +268,14 @@ bool QVTTransactionTemplateEditorController::takeTypedText()
     if (!amountTextEnded(true) || !amountTextEnded(false))
         return false;
     const QVTTransactionTemplate *shown = m_session.editingTransactionTemplate();
+    const QString title = m_view->payeeField->text();
+    if (shown && title != shown->title())
+        apply([this, title](mirvo::Error *e) { return m_session.setTitle(title, e); });
+    shown = m_session.editingTransactionTemplate();
+    const QString note = m_view->memoField->text();
+    if (shown && note != shown->note())
+        apply([this, note](mirvo::Error *e) { return m_session.setNote(note, e); });
+    shown = m_session.editingTransactionTemplate();
     const auto categoryPending = [this, shown] {
         return shown && !m_view->categoryField->isReadOnly()
             && m_view->categoryField->text() != QVTTransactionTemplateDisplay::fullyQualifiedCategoryDisplayName(*shown);
@@ -471,6 +481,13 @@ void QVTTransactionTemplateEditorController::connectControls()
     connect(v.saveButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::save);
     connect(v.revertButton, &QPushButton::clicked, this, &QVTTransactionTemplateEditorController::revert);
     connect(m_view, &QVTTransactionTemplateEditorView::resizeDetailsDisplay, this, [this] { emit needsRelayout(false); });
+    connect(m_view, &QVTTransactionTemplateEditorView::saveRequested, this, [this] {
+        // The field's own end came first: a name it made ask about, or a
+        // text it refused, is answered before anything is saved.
+        if (!newCategorySheet() && !m_refusalAlert)
+            save();
+    });
+    connect(m_view, &QVTTransactionTemplateEditorView::revertRequested, this, &QVTTransactionTemplateEditorController::revert);
 }
 
 void QVTTransactionTemplateEditorController::categoryTextEnded()

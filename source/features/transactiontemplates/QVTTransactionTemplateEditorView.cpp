@@ -5,7 +5,10 @@
 #include "completion/QVTAutoCompleteTextView.h"
 #include "controls/QVTMElidingComboBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QHeaderView>
@@ -76,6 +79,18 @@ QVTTransactionTemplateEditorView::QVTTransactionTemplateEditorView(QWidget *pare
         font.setPointSizeF(font.pointSizeF() * 0.85);
         small->setFont(font);
     }
+    // Tab goes through the controls as they stand, each line left to right
+    // (the splits' buttons, top first, before their table), then to Save
+    // and Revert; hidden ones drop out.
+    const QList<QWidget *> round{scheduleButton,       payeeField,
+                                 importRulesButton,    debitAmountField,
+                                 creditAmountField,    transactionTypePopUp,
+                                 detailsDisclosureButton, categoryField,
+                                 memoField,            removeDetailButton,
+                                 addDetailButton,      detailsFrameView,
+                                 saveButton,           revertButton};
+    for (qsizetype i = 1; i < round.size(); ++i)
+        setTabOrder(round.at(i - 1), round.at(i));
     m_helper.setShowEditingControlls(false);
     m_resizeAnimation = new QPropertyAnimation(this, "geometry", this);
     m_resizeAnimation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -140,6 +155,35 @@ void QVTTransactionTemplateEditorView::dragSplitsArea(double dy)
 {
     QVTTransactionTemplateEditorControlPlacement::dragSplitsArea(m_helper, dy);
     emit resizeDetailsDisplay();
+}
+
+void QVTTransactionTemplateEditorView::focusFirstField()
+{
+    payeeField->setFocus(Qt::OtherFocusReason);
+    payeeField->selectAll();
+}
+
+void QVTTransactionTemplateEditorView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        // A focused button takes Return as a click, as Space; from a field,
+        // which has taken its text already, Return saves.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget()); button && isAncestorOf(button))
+                button->click();
+            else
+                emit saveRequested();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && !revertButton->isHidden()) {
+            emit revertRequested();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QVTTransactionTemplateEditorView::paintEvent(QPaintEvent *)

@@ -46,6 +46,9 @@ public:
     // A drag of the strip under the splits by dy points.
     void dragSplitsArea(double dy);
 
+    // The first field (the payee) takes the keys, its text ready to be replaced.
+    void focusFirstField();
+
     QLabel *imageView = nullptr;
     QPushButton *scheduleButton = nullptr;
     QLineEdit *payeeField = nullptr;
@@ -67,10 +70,15 @@ public:
 signals:
     // The splits area changed its height: the host re-places the editor.
     void resizeDetailsDisplay();
+    // Return in a field (after the field took its text) and Escape: the
+    // Save and Revert buttons' keys.
+    void saveRequested();
+    void revertRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -70,6 +70,10 @@ protected:
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
         if (modifiers == Qt::NoModifier && m_table->chooseRowByKey(event->key()))
             return;
+        // Return on the chosen row goes into its editor.
+        if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && m_table->focusEditor())
+            return;
         if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
             && m_table->deleteKeyPressed) {
             m_table->deleteKeyPressed();
@@ -235,6 +239,15 @@ bool QVTTransactionTemplateTableView::chooseRowByKey(int key)
         return false;
     }
     clickRow(std::clamp<qsizetype>(row, 0, count - 1), false);
+    return true;
+}
+
+bool QVTTransactionTemplateTableView::focusEditor()
+{
+    QVTTransactionTemplateEditorView *view = m_editor->view();
+    if (!m_rows.editingRow() || view->isHidden())
+        return false;
+    view->focusFirstField();
     return true;
 }
 

@@ -53,6 +53,9 @@ public:
     // The arrow, Home, End and page keys choose a row alone, as a click on
     // it does; false for any other key, or with no row to choose.
     bool chooseRowByKey(int key);
+    // The editor's first field takes the keys, when the editor lies over a
+    // row; false when it does not.
+    bool focusEditor();
 
     // Paints the rows that meet the rectangle (the body's paint).
     void paintRows(QPainter &painter, const QRectF &exposed);

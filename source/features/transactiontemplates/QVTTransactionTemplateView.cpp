@@ -9,8 +9,8 @@
 #include "store/ManagedObjectContext.h"
 #include "transactiontemplates/QVTMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
+#include "windows/QVTWindowTitleRoom.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -47,14 +47,15 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
     m_table->setAccountsPackage(package);
 
     m_styleSegment = new QPushButton(this);
+    m_styleSegment->setObjectName(QStringLiteral("styleFilterSegment"));
     m_allSegment = new QPushButton(tr("All"), this);
-    m_filter = new QButtonGroup(this);
+    m_allSegment->setObjectName(QStringLiteral("allFilterSegment"));
+    // No button group: one keeps only the button last given the keys in the
+    // Tab order. Each segment is a stop; the click keeps one checked.
     for (QPushButton *segment : {m_styleSegment, m_allSegment}) {
         segment->setCheckable(true);
         segment->setFlat(true);
     }
-    m_filter->addButton(m_styleSegment, 0);
-    m_filter->addButton(m_allSegment, 1);
     m_styleSegment->setChecked(true);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("searchField"));
@@ -91,15 +92,18 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
         QMetaObject::invokeMethod(m_table, &QVTTransactionTemplateTableView::reloadData, Qt::QueuedConnection);
         return true;
     };
-    connect(m_filter, &QButtonGroup::idClicked, this, [this](int segment) {
+    const auto filterClicked = [this](int segment) {
         // Asked first, so a kept copy also keeps the segment the list shows.
         if (!m_table->editor().commitEditingAskingUser()) {
-            filterSegment(m_list.filterForViewStyle() ? 0 : 1)->setChecked(true);
+            checkFilterSegment(m_list.filterForViewStyle() ? 0 : 1);
             return;
         }
+        checkFilterSegment(segment);
         m_list.selectFilterSegment(segment);
         m_table->reloadData();
-    });
+    };
+    connect(m_styleSegment, &QPushButton::clicked, this, [filterClicked] { filterClicked(0); });
+    connect(m_allSegment, &QPushButton::clicked, this, [filterClicked] { filterClicked(1); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_list.setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
     });
@@ -131,6 +135,12 @@ QVTTransactionTemplateView::QVTTransactionTemplateView(QVTAccountsPackage *packa
                 m_reloadPending = true;
                 QMetaObject::invokeMethod(this, &QVTTransactionTemplateView::documentDidChange, Qt::QueuedConnection);
             });
+}
+
+void QVTTransactionTemplateView::checkFilterSegment(int segment)
+{
+    m_styleSegment->setChecked(segment == 0);
+    m_allSegment->setChecked(segment != 0);
 }
 
 void QVTTransactionTemplateView::documentDidChange()
@@ -180,6 +190,8 @@ void QVTTransactionTemplateView::addTemplate()
     m_table->reloadData();
     if (!made)
         return;
+    // The new row is typed into at once (after its window, when one opens).
+    m_table->focusEditor();
     // A scheduled transaction or an import rule is what the person is adding:
     // its window opens for the new template.
     switch (m_list.viewStyle()) {
@@ -253,6 +265,8 @@ bool QVTTransactionTemplateView::confirmDeletion()
     box.setDefaultButton(remove);
     auto *suppress = new QCheckBox(tr("Do not show this message again"), &box);
     box.setCheckBox(suppress);
+    // Its title is a whole question: the frame shows it uncut.
+    QVTWindowTitleRoom::keep(&box);
     box.exec();
     if (box.clickedButton() != remove)
         return false;

@@ -63,12 +63,13 @@ public:
 
 private:
     bool confirmDeletion();
+    // The filter's segments show `segment` chosen, the other not.
+    void checkFilterSegment(int segment);
 
     QVTTransactionTemplateListController m_list;
     QVTTransactionTemplateTableView *m_table = nullptr;
     QPushButton *m_styleSegment = nullptr;
     QPushButton *m_allSegment = nullptr;
-    QButtonGroup *m_filter = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_add = nullptr;
     QToolButton *m_delete = nullptr;

@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QWidget>
 
@@ -32,11 +35,39 @@ public:
 
     // Widened, not given a minimum: an explicit minimum would take the place
     // of the one its layout keeps for its controls.
-    static void apply(QWidget *window)
+    void apply(QWidget *window)
     {
-        if (const int needed = QVTWindowTitleRoom::neededWidth(window); window->width() < needed)
+        const int needed = QVTWindowTitleRoom::neededWidth(window);
+        if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            makeRoomInMessageBox(box, needed);
+            return;
+        }
+        if (window->width() < needed)
             window->resize(needed, window->height());
     }
+
+private:
+    // A message box fixes its size from its layout as it shows (and makes
+    // that layout anew with each new text): the room is a spacer across
+    // the layout's columns, put in as it shows.
+    void makeRoomInMessageBox(QMessageBox *box, int needed)
+    {
+        auto *grid = qobject_cast<QGridLayout *>(box->layout());
+        if (!grid || needed <= 0)
+            return;
+        const QMargins margins = grid->contentsMargins();
+        const int width = needed - margins.left() - margins.right();
+        if (m_spacer && grid->indexOf(m_spacer) >= 0) {
+            m_spacer->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            grid->invalidate();
+            return;
+        }
+        m_spacer = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        grid->addItem(m_spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
+    // Owned by the box's layout; only compared while it is there.
+    QSpacerItem *m_spacer = nullptr;
 };
 
 } // namespace
@@ -68,9 +99,11 @@ int neededWidth(const QWidget *window)
 
 void keep(QWidget *window)
 {
-    if (!window->findChild<QObject *>(QString::fromLatin1(TitleWatch::kName), Qt::FindDirectChildrenOnly))
-        new TitleWatch(window);
-    TitleWatch::apply(window);
+    QObject *found = window->findChild<QObject *>(QString::fromLatin1(TitleWatch::kName), Qt::FindDirectChildrenOnly);
+    auto *watch = found ? static_cast<TitleWatch *>(found) : new TitleWatch(window);
+    // A message box takes its room as it shows, with its texts all set.
+    if (!qobject_cast<QMessageBox *>(window))
+        watch->apply(window);
 }
 
 } // namespace QVTWindowTitleRoom

@@ -332,11 +332,17 @@ void QVTScheduleMatchTemplateEditSession::applyCalendarEvent(const QVTScheduleWr
                 << QStringLiteral("error deleting event. error is %1").arg(error.localizedDescription());
         event->setCalendarTitle(wrapper.selectedCalendar);
     }
+    const QDateTime writtenBefore = counterpart->externalCalendarNextDate();
     counterpart->updateEvent(*event);
-    if (store.saveEvent(*event, &error))
+    if (store.saveEvent(*event, &error)) {
         QVTScheduleMatchTemplate::registerCalendarUndo(m_accountsPackage->managedObjectContext(), store, event->uid(), before);
-    else
+    } else {
+        // The event still shows the date last written into it: the next
+        // open must not take that for a move made in the calendar and put
+        // the schedule back on it.
+        counterpart->setExternalCalendarNextDate(writtenBefore);
         qCWarning(qvtfLogCategory).noquote()
             << QStringLiteral("error saving event. error is %1").arg(error.localizedDescription());
+    }
     counterpart->setCalEvent(*event);
 }

@@ -35,6 +35,19 @@ Error confirmationError(int code, const QString &text)
     return Error(QString::fromLatin1(kConfirmationErrorDomain), code, text);
 }
 
+// The calendar's refusal in words; what the store said goes to the log.
+Error calendarRefusedError(const Error &refused)
+{
+    QVariantMap info;
+    info.insert(QString::fromLatin1(mirvo::kLocalizedDescriptionKey),
+                QCoreApplication::translate("ScheduleConfirmation",
+                                            "Your calendar did not take the events of the posted transactions."));
+    info.insert(QString::fromLatin1(mirvo::kLocalizedFailureReasonErrorKey),
+                QCoreApplication::translate("ScheduleConfirmation",
+                                            "The transactions are posted. Your calendar may still show them as they were before."));
+    return Error(refused.domain(), refused.code(), info);
+}
+
 bool confirmationScheduleIsGone(const QVTScheduleMatchTemplate *schedule)
 {
     return !schedule || schedule->isDeleted() || !schedule->managedObjectContext();
@@ -305,6 +318,14 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
     }
     if (templates)
         outcome.calendarError = templates->takeCalendarFailure();
+    // The events are put in place only now: a calendar that refuses them
+    // here is said too, once, when no event of the rows was refused before.
+    Error refused;
+    if (!events.commit(&refused)) {
+        qCWarning(qvtfLogCategory).noquote() << QStringLiteral("error saving events. error is %1").arg(refused.localizedDescription());
+        if (!outcome.calendarError)
+            outcome.calendarError = calendarRefusedError(refused);
+    }
     return outcome;
 }
 

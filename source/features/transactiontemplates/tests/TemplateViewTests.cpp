@@ -114,12 +114,19 @@ protected:
                     ++dark;
         return dark;
     }
+    // Typed and left as Tab leaves it (Return would save); offscreen the
+    // window may not have the keys, so the leave is sent as Tab sends it.
     void typeInto(QLineEdit *field, const QString &text)
     {
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
+        leave(field);
+    }
+    static void leave(QLineEdit *field)
+    {
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &left);
     }
 
     QTemporaryDir m_prefs;
