@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -804,8 +805,15 @@ void typedInNewEnvelope()
         QTest::mouseClick(b.add, Qt::LeftButton);
         QDialog *sheet = nullptr;
         ASSERT_TRUE(waitFor([&] { return (sheet = b.view->openSheet()) && sheet->isVisible(); }));
-        // The first category without an envelope: Down from "No Category".
+        // The picker is labelled as what it picks.
         auto *category = sheet->findChild<QComboBox *>(QStringLiteral("categorySelectionPopUp"));
+        ASSERT_TRUE(category);
+        const QFormLayout *form = qobject_cast<QFormLayout *>(category->parentWidget()->layout()->itemAt(0)->layout());
+        const auto *label = form ? qobject_cast<QLabel *>(form->labelForField(category)) : nullptr;
+        ASSERT_TRUE(label) << "the picker has a label";
+        EXPECT_EQ(readable(label->text()), inGerman() ? QStringLiteral("Kategorie:") : QStringLiteral("Category:"));
+        EXPECT_EQ(label->buddy(), category) << "the label names the picker";
+        // The first category without an envelope: Down from "No Category".
         category->setFocus(Qt::TabFocusReason);
         QTest::keyClick(category, Qt::Key_Down);
         ASSERT_GE(category->currentIndex(), 2) << "a category is chosen";
