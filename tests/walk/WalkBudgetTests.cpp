@@ -45,6 +45,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -768,8 +769,8 @@ void typedInTheEnvelopeEditor()
         pause(200);
         const double answer = envelopeAnswer(row);
         if (answer == kNotAnAmount) {
-            b.walk.shot(QStringLiteral("editor-refused"), popup);
             ASSERT_TRUE(b.editor()) << "Save holds while the text is no amount";
+            b.walk.shot(QStringLiteral("editor-refused"), popup);
             EXPECT_EQ(b.editor()->errorText(), notAnAmount(typed));
             EXPECT_EQ(amount->text(), typed) << "the text stays for correcting";
             EXPECT_EQ(amountOf(savedEnvelope(b.package, QStringLiteral("Groceries")).value(QStringLiteral("amountBudgeted"))), stored)
@@ -803,7 +804,7 @@ void typedInNewEnvelope()
         SCOPED_TRACE("typed \"" + typed.toStdString() + "\"");
         const QStringList before = b.envelopesOf();
         QTest::mouseClick(b.add, Qt::LeftButton);
-        QDialog *sheet = nullptr;
+        QPointer<QDialog> sheet;
         ASSERT_TRUE(waitFor([&] { return (sheet = b.view->openSheet()) && sheet->isVisible(); }));
         // The picker is labelled as what it picks.
         auto *category = sheet->findChild<QComboBox *>(QStringLiteral("categorySelectionPopUp"));
@@ -826,8 +827,8 @@ void typedInNewEnvelope()
         pause(200);
         const double answer = envelopeAnswer(row);
         if (answer == kNotAnAmount) {
+            ASSERT_TRUE(sheet && sheet->isVisible()) << "Save holds while the text is no amount";
             b.walk.shot(QStringLiteral("new-refused"), sheet);
-            ASSERT_TRUE(sheet->isVisible()) << "Save holds while the text is no amount";
             EXPECT_EQ(qobject_cast<QVTNewBudgetItemWindowController *>(sheet)->errorText(), notAnAmount(typed));
             EXPECT_EQ(amount->text(), typed) << "the text stays for correcting";
             QTest::mouseClick(buttonOfRole(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -837,7 +838,7 @@ void typedInNewEnvelope()
             continue;
         }
         ASSERT_TRUE(waitFor([&] { return !b.view->openSheet(); }, 5000))
-            << "an amount saves: " << qobject_cast<QVTNewBudgetItemWindowController *>(sheet)->errorText().toStdString();
+            << "an amount saves: " << (sheet ? qobject_cast<QVTNewBudgetItemWindowController *>(sheet.data())->errorText().toStdString() : "");
         QStringList made;
         ASSERT_TRUE(waitFor([&] { return (made = without(b.envelopesOf(), before)).size() == 1; }, 10000))
             << "one envelope made: " << made.join(QLatin1Char(',')).toStdString();
@@ -859,7 +860,7 @@ void typedInMoveCash()
         chooseInGridByKeys(b, Grid::Income, QStringLiteral("Salary"));
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         pressKey(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-        QVTBudgetItemMoveCashWindowController *sheet = moveCashSheet(b);
+        QPointer<QVTBudgetItemMoveCashWindowController> sheet = moveCashSheet(b);
         ASSERT_TRUE(sheet) << "Ctrl+Shift+M opens Move Cash";
         const QString to = sheet->destinationPopUp()->currentText();
         typeInto(sheet->movedAmountTextField(), typed);
@@ -867,15 +868,16 @@ void typedInMoveCash()
         pause(200);
         const double answer = moveAnswer(row);
         if (answer == kNotAnAmount || answer == kNotAboveZero) {
+            ASSERT_TRUE(sheet && sheet->isVisible()) << "OK holds";
             b.walk.shot(QStringLiteral("move-refused"), sheet);
-            ASSERT_TRUE(sheet->isVisible()) << "OK holds";
             const QString said = answer == kNotAnAmount ? notAnAmount(typed) : notAboveZero();
             EXPECT_TRUE(sheet->errorText().startsWith(said)) << sheet->errorText().toStdString() << " is not " << said.toStdString();
             EXPECT_EQ(sheet->movedAmountTextField()->text(), typed) << "the text stays for correcting";
             pressKey(Qt::Key_Escape);
             ASSERT_TRUE(waitFor([&] { return !b.view->openSheet(); }));
         } else {
-            ASSERT_TRUE(waitFor([&] { return !b.view->openSheet(); }, 5000)) << "an amount moves: " << sheet->errorText().toStdString();
+            ASSERT_TRUE(waitFor([&] { return !b.view->openSheet(); }, 5000))
+                << "an amount moves: " << (sheet ? sheet->errorText().toStdString() : std::string());
             moves.append(move(QStringLiteral("Salary"), to, answer));
         }
         pressKey(Qt::Key_S, Qt::ControlModifier, 400);
@@ -1050,7 +1052,7 @@ void moveCashByKeys()
                 QTest::keyClick(menu, Qt::Key_Return);
             })) << "the key opens the envelope's menu";
         }
-        QVTBudgetItemMoveCashWindowController *sheet = moveCashSheet(b);
+        QPointer<QVTBudgetItemMoveCashWindowController> sheet = moveCashSheet(b);
         ASSERT_TRUE(sheet) << "Move Cash opens its sheet";
         b.walk.shot(QStringLiteral("move-cash-") + how, sheet);
         EXPECT_EQ(sheet->sheet().sourceDescription(),
@@ -1073,7 +1075,8 @@ void moveCashByKeys()
         sheet->movedAmountTextField()->selectAll();
         QTest::keyClicks(focused(), QString::fromLatin1(row.amount));
         pressKey(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return !b.view->openSheet(); }, 5000)) << "Return moves: " << sheet->errorText().toStdString();
+        ASSERT_TRUE(waitFor([&] { return !b.view->openSheet(); }, 5000))
+            << "Return moves: " << (sheet ? sheet->errorText().toStdString() : std::string());
         moves.append(move(QString::fromLatin1(row.source), QString::fromLatin1(row.destination), row.moved));
         pressKey(Qt::Key_S, Qt::ControlModifier, 400);
         QList<QStringList> saved;
