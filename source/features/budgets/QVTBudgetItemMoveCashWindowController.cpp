@@ -137,6 +137,7 @@ void QVTBudgetItemMoveCashWindowController::chooseDestination(int index)
     m_sheet.refreshAmountToMove();
     m_error->hide();
     showDestination();
+    fitHeight();
 }
 
 QString QVTBudgetItemMoveCashWindowController::errorText() const
@@ -148,11 +149,14 @@ void QVTBudgetItemMoveCashWindowController::showError(const QString &text)
 {
     m_error->setText(text);
     m_error->show();
-    // The sentence wraps: the sheet grows to show it whole.
+    fitHeight();
+}
+
+void QVTBudgetItemMoveCashWindowController::fitHeight()
+{
+    // The sentence wraps: the sheet is as tall as its width needs, no taller.
     layout()->activate();
-    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
-    if (height() < needed)
-        resize(width(), needed);
+    resize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height());
 }
 
 void QVTBudgetItemMoveCashWindowController::ok()

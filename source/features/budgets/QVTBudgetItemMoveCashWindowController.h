@@ -47,6 +47,7 @@ private:
     void showDestination();
     void chooseDestination(int index);
     void showError(const QString &text);
+    void fitHeight();
 
     QVTBudgetItemMoveCash m_sheet;
     // The period controller, which outlives the sheet; null without a destination.
