@@ -119,8 +119,8 @@ void QVTBudgetItemMoveCashWindowController::showDestination()
     m_destination->setText(m_sheet.destinationIsExpense()
                                ? QVTBudgetText::format(QVTBudgetText::localized("To: %@"), {destination->accountDisplayName()})
                                : QVTBudgetText::localized("To: the cash pile"));
-    // The choice names the envelope itself; the panel says where the cash goes.
-    m_destination->setVisible(!m_destinations || !m_sheet.destinationIsExpense());
+    // With a choice the choice and the title say where the cash goes.
+    m_destination->setVisible(!m_destinations);
     const QVTCurrency *currency = currencyOf(destination);
     m_amountField->setText(!m_sheet.movedAmount() ? QString()
                            : currency             ? currency->currencyFormatter().stringFromNumber(*m_sheet.movedAmount())
