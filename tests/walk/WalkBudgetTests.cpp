@@ -1231,6 +1231,22 @@ void budgetRoadInGerman()
     look(QStringLiteral("reset-question"), question);
     b.answer(question, catalogue.germanOf(QStringLiteral("Cancel")).value(0));
 
+    // The budget's own editor, from its source-list row.
+    ASSERT_TRUE(Walk::clickSourceListRow(b.window, QString::fromLatin1(kBudgetName)));
+    pause(300);
+    ASSERT_TRUE(chooseCommand(b.window, QStringLiteral("showAccountEditor:")));
+    QWidget *budgetEditor = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *each : QApplication::topLevelWidgets())
+            if (QWidget *content = each->isVisible() ? each->findChild<QWidget *>(QStringLiteral("QVTBudgetEditorWindow")) : nullptr)
+                budgetEditor = content->window();
+        return budgetEditor != nullptr;
+    }, 5000)) << "the budget's editor opens";
+    pause(400);
+    look(QStringLiteral("budget-editor"), budgetEditor);
+    QTest::keyClick(budgetEditor->focusWidget() ? budgetEditor->focusWidget() : budgetEditor, Qt::Key_Escape);
+    pause(300);
+
     // The budget menu.
     reader.readMenus(QStringLiteral("budget"), b.window);
 
