@@ -4220,6 +4220,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Budget:</translation>
         </message>
         <message>
+            <source>Category:</source>
+            <translation>Kategorie:</translation>
+        </message>
+        <message>
             <source>Calculator</source>
             <translation>Rechner</translation>
         </message>
@@ -4898,6 +4902,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Move Cash To Envelope</source>
             <translation>Geld in Umschlag verschieben</translation>
+        </message>
+        <message>
+            <source>Move Cash…</source>
+            <translation>Geld verschieben …</translation>
         </message>
         <message>
             <source>Move Categories</source>
@@ -5726,6 +5734,10 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>To update exchange rates, set the address of the quote service on the Online page of Preferences.</source>
             <translation>Um Wechselkurse zu aktualisieren, geben Sie in den Einstellungen auf der Seite „Online“ die Adresse des Kursdienstes ein.</translation>
+        </message>
+        <message>
+            <source>To:</source>
+            <translation>Nach:</translation>
         </message>
         <message>
             <source>To: %@</source>

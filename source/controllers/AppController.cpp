@@ -815,6 +815,10 @@ void AppController::decorateWindow(QMainWindow *window, QVTMainAccountsWindowCon
     QMenu *reports = bar->addMenu(qvtLocalizedString(QStringLiteral("&Reports")));
     add(reports, "New Report…", "makeNewReport:")->setObjectName(QStringLiteral("makeNewReport"));
     add(reports, "New Budget…", "makeNewBudget:")->setObjectName(QStringLiteral("newBudgetAction"));
+    // The budget view answers it for the envelopes chosen: a drag of their cash by keys
+    // (the envelope's context menu shows the same keys).
+    add(reports, "Move Cash…", "moveCash:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M))
+        ->setObjectName(QStringLiteral("moveCashAction"));
 
     QMenu *windowMenu = bar->addMenu(qvtLocalizedString(QStringLiteral("&Window")));
     windowMenu->setObjectName(QStringLiteral("windowMenu"));

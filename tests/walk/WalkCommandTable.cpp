@@ -125,6 +125,7 @@ const std::vector<CommandRow> &commandTable()
         // --- Reports
         {"Reports/New Report…", "Checking", E::Window, "#QVTAssistantWindow"},
         {"Reports/New Budget…", "Checking", E::Window, "#QVTAssistantWindow"},
+        {"Reports/Move Cash…", "Checking", E::Disabled, ""}, // no envelope chosen; the budget walk moves cash by it
 
         // --- Window
         {"Window/Minimize", "", E::Minimized, ""},

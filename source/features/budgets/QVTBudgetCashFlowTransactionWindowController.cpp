@@ -74,6 +74,12 @@ QVTBudgetCashFlowTransactionWindowController::QVTBudgetCashFlowTransactionWindow
         }
         m_unreadRows.remove(row);
         m_fill.setAmount(row, amount);
+        // What was read shows as the sheet writes amounts: "150" becomes the currency's form.
+        if (amount) {
+            m_loading = true;
+            m_table->item(row, column)->setText(money(*amount));
+            m_loading = false;
+        }
         showUnreadAmount();
         refreshTotals();
     });
@@ -142,8 +148,7 @@ bool QVTBudgetCashFlowTransactionWindowController::showUnreadAmount()
         return false;
     }
     const int row = *std::min_element(m_unreadRows.cbegin(), m_unreadRows.cend());
-    m_error->setText(QVTBudgetText::format(QVTBudgetText::localized("“%@” is not an amount."),
-                                           {m_table->item(row, 1)->text().trimmed()}));
+    m_error->setText(qvtBudgetNotAnAmountText(m_table->item(row, 1)->text()));
     m_error->show();
     return true;
 }

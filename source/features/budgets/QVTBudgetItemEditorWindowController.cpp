@@ -1,5 +1,6 @@
 #include "QVTBudgetItemEditorWindowController.h"
 
+#include "QVTBudgetAmountText.h"
 #include "QVTBudgetItemPopUpButtons.h"
 
 #include "budgets/QVTBudgetController.h"
@@ -177,13 +178,18 @@ void QVTBudgetItemEditorWindowController::save()
     mirvo::Error refused;
     std::optional<Decimal> amount;
     if (m_amount) {
-        const QString text = m_amount->text().trimmed();
         const QVTBudgetItemController *envelope = m_session->scratchPadBudgetItemController();
         const QVTCurrency *currency = envelope && envelope->budgetItem() ? envelope->budgetItem()->budgetCurrency() : nullptr;
-        if (currency)
-            currency->currencyFormatter().getObjectValue(&amount, text, nullptr, nullptr);
+        // Text that is no amount is said and kept; Save waits until it reads.
+        if (!qvtBudgetAmountFromText(m_amount->text(), currency, &amount)) {
+            m_error->setText(qvtBudgetNotAnAmountText(m_amount->text()));
+            m_error->show();
+            m_amount->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // A field emptied budgets nothing.
         if (!amount)
-            amount = Decimal::fromStringExactly(text);
+            amount = Decimal(0);
     }
     if ((amount && !m_session->setPaymentAmount(*amount, &refused)) || !m_session->save(&refused)) {
         showError(refused);

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -200,6 +201,7 @@ QVTBudgetViewController::QVTBudgetViewController(QVTBudget &budget, QWidget *par
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->verticalHeader()->hide();
         table->installEventFilter(this);
+        table->viewport()->installEventFilter(this);
         connect(table, &QTableWidget::itemSelectionChanged, this, [this, table] {
             QTableWidget *other = table == m_incomeTable ? m_expenseTable : m_incomeTable;
             if (table->selectionModel()->hasSelection() && other->selectionModel()->hasSelection())
@@ -588,8 +590,60 @@ void QVTBudgetViewController::openEditorFromKeys(Grid grid, bool fromTable)
     showEditorForBudgetItem(envelopeWithIdentity(grid, identity), anchor);
 }
 
+void QVTBudgetViewController::showEnvelopeMenu(Grid grid, bool fromTable, const QContextMenuEvent &request)
+{
+    QPoint at = request.globalPos();
+    if (request.reason() == QContextMenuEvent::Mouse) {
+        // A click on an envelope not chosen chooses it first, as in the source list.
+        if (fromTable) {
+            QTableWidget *table = tableView(grid);
+            const QPoint point = table->viewport()->mapFromGlobal(request.globalPos());
+            if (const QTableWidgetItem *item = table->itemAt(point); item && !item->isSelected())
+                table->selectRow(item->row());
+        } else {
+            QVTMCollectionView *view = itemsView(grid);
+            const qint64 index = view->qvtmIndexOfPoint(view->window()->mapFromGlobal(request.globalPos()));
+            if (index != QVTMCollectionViewNotFound && view->selectionIndexes().count(index) == 0)
+                view->setSelectionIndexes({index});
+        }
+    } else {
+        // From the keys: beside the envelope chosen, not at the pointer.
+        if (fromTable) {
+            QTableWidget *table = tableView(grid);
+            const int row = table->currentRow() >= 0 ? table->currentRow() : 0;
+            if (const QTableWidgetItem *item = table->item(row, 0))
+                at = table->viewport()->mapToGlobal(table->visualItemRect(item).bottomLeft());
+        } else {
+            QVTMCollectionView *view = itemsView(grid);
+            if (!view->selectionIndexes().empty())
+                at = view->mapToGlobal(view->qvtmFrameForItemAtIndex(*view->selectionIndexes().rbegin()).bottomLeft().toPoint());
+        }
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("envelopeContextMenu"));
+    QAction *move = menu.addAction(QVTBudgetText::localized("Move Cash…"));
+    move->setShortcut(moveCashShortcut());
+    move->setEnabled(canMoveCash());
+    if (menu.exec(at) == move)
+        moveCash();
+}
+
+QKeySequence QVTBudgetViewController::moveCashShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+}
+
 bool QVTBudgetViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu) {
+        for (const Grid grid : {Grid::Income, Grid::Expense}) {
+            const bool table = watched == tableView(grid) || watched == tableView(grid)->viewport();
+            if (table || watched == itemsView(grid)) {
+                showEnvelopeMenu(grid, table, *static_cast<QContextMenuEvent *>(event));
+                return true;
+            }
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -615,11 +669,13 @@ bool QVTBudgetViewController::eventFilter(QObject *watched, QEvent *event)
 
 bool QVTBudgetViewController::respondsToAction(const QString &action) const
 {
-    return action == QStringLiteral("delete:");
+    return action == QStringLiteral("delete:") || action == QStringLiteral("moveCash:");
 }
 
 bool QVTBudgetViewController::validateAction(const QString &action, bool)
 {
+    if (action == QStringLiteral("moveCash:"))
+        return canMoveCash();
     return action == QStringLiteral("delete:") && !sheetIsOpen() && !selectedBudgetItems().isEmpty();
 }
 
@@ -627,6 +683,8 @@ void QVTBudgetViewController::performAction(const QString &action, QObject *)
 {
     if (action == QStringLiteral("delete:"))
         removeBudgetItem();
+    else if (action == QStringLiteral("moveCash:"))
+        moveCash();
 }
 
 void QVTBudgetViewController::gotoNextBudgetPeriod()
@@ -809,29 +867,71 @@ bool QVTBudgetViewController::acceptDrop(QVTMCollectionView *view, const QMimeDa
     const QList<QVTBudgetItemController *> sources = dnd::sourcesForDrop(data, receiving, other, &refused);
     if (sources.isEmpty())
         return false;
-    auto *sheet = new QVTBudgetItemMoveCashWindowController(destination, sources, this);
+    beginMoveCash(new QVTBudgetItemMoveCashWindowController(destination, sources, this));
+    return true;
+}
+
+bool QVTBudgetViewController::canMoveCash()
+{
+    if (sheetIsOpen())
+        return false;
+    // As a drag: the chosen envelopes are the sources, one of them holding cash.
+    const QList<QVTBudgetItemController *> sources = selectedBudgetItems();
+    return !sources.isEmpty() && dnd::canDragItems(sources) && !moveCashDestinations(sources).isEmpty();
+}
+
+QList<QVTBudgetItemController *> QVTBudgetViewController::moveCashDestinations(const QList<QVTBudgetItemController *> &sources)
+{
+    QList<QVTBudgetItemController *> destinations;
+    for (const Grid grid : {Grid::Expense, Grid::Income})
+        for (QVTBudgetItemController *envelope : m_session->arrangedObjects(grid))
+            if (!sources.contains(envelope))
+                destinations.append(envelope);
+    return destinations;
+}
+
+void QVTBudgetViewController::moveCash()
+{
+    if (!canMoveCash())
+        return;
+    // The sources in their grid's order, as a drag gives them.
+    const QList<QVTBudgetItemController *> chosen = selectedBudgetItems();
+    QList<QVTBudgetItemController *> sources;
+    for (const Grid grid : {Grid::Income, Grid::Expense})
+        for (QVTBudgetItemController *envelope : m_session->arrangedObjects(grid))
+            if (chosen.contains(envelope))
+                sources.append(envelope);
+    beginMoveCash(new QVTBudgetItemMoveCashWindowController(moveCashDestinations(sources), sources, this));
+}
+
+void QVTBudgetViewController::beginMoveCash(QVTBudgetItemMoveCashWindowController *sheet)
+{
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    // The envelopes by their stored objects: a refresh meanwhile makes new controllers.
-    QList<QVTBudgetItem *> sourceItems;
-    for (const QVTBudgetItemController *source : sources)
-        sourceItems.append(source->budgetItem());
-    connect(sheet, &QDialog::accepted, this, [this, sheet, target = destination->budgetItem(), sourceItems] {
+    // The keys go back to the list or grid the sheet was opened from.
+    QPointer<QWidget> opener = isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+    connect(sheet, &QDialog::finished, this, [opener] {
+        if (opener && opener->isVisible())
+            opener->setFocus(Qt::OtherFocusReason);
+    });
+    connect(sheet, &QDialog::accepted, this, [this, sheet] {
+        // The envelopes by their stored objects, read as the sheet ends:
+        // a refresh meanwhile made new controllers, and the sheet followed it.
         QVTBudgetController &controller = m_session->budgetController();
+        const QVTBudgetItemController *to = sheet->sheet().destinationBudgetItemController();
+        QVTBudgetItemController *destination = to ? controller.controllerForBudgetItem(to->budgetItem()) : nullptr;
         QList<QVTBudgetItemController *> from;
-        for (const QVTBudgetItem *item : sourceItems)
-            if (QVTBudgetItemController *source = controller.controllerForBudgetItem(item))
+        for (const QVTBudgetItemController *each : sheet->sheet().sourceBudgetItemControllers())
+            if (QVTBudgetItemController *source = controller.controllerForBudgetItem(each->budgetItem()))
                 from.append(source);
         mirvo::Error notMoved;
-        if (sheet->movedAmount())
-            dnd::recordMove(controller, controller.controllerForBudgetItem(target), from, *sheet->movedAmount(),
-                            controller.dateForNewCashFlow(), &notMoved);
+        if (sheet->movedAmount() && destination)
+            dnd::recordMove(controller, destination, from, *sheet->movedAmount(), controller.dateForNewCashFlow(), &notMoved);
         // A move is not saved here; the lists and the report show it at once.
         reloadEnvelopes();
         m_report->reloadReportData();
     });
     m_sheet = sheet;
     sheet->open();
-    return true;
 }
 
 std::optional<bool> QVTBudgetViewController::qvtmCollectionViewAcceptDrop(QVTMCollectionView *view, const QDropEvent &drop,

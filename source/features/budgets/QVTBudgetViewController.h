@@ -5,11 +5,13 @@
 
 #include "collection/QVTMCollectionViewDelegate.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
+class QContextMenuEvent;
 class QLabel;
 class QMessageBox;
 class QPushButton;
@@ -57,6 +59,11 @@ public:
     void removeBudgetItem();
     void fillEnvelopes();
     void resetCashflow();
+    // The envelopes chosen (one holding cash) as the sources of a move, its
+    // destination chosen in the sheet: a drag by keys.
+    void moveCash();
+    bool canMoveCash();
+    static QKeySequence moveCashShortcut();
     // Beside the pointer, or beside `anchor` (a row or an envelope, in this
     // view's coordinates) when it is given, as for an editor opened by keys.
     void showEditorForBudgetItem(QVTBudgetItemController *envelope, const QRect &anchor = {});
@@ -64,7 +71,7 @@ public:
     // the expense ones first.
     QList<QVTBudgetItemController *> selectedBudgetItems();
 
-    // Edit > Delete removes the envelopes selected.
+    // Edit > Delete removes the envelopes selected; Move Cash… moves their cash.
     bool respondsToAction(const QString &action) const override;
     bool validateAction(const QString &action, bool toolbar) override;
     void performAction(const QString &action, QObject *sender) override;
@@ -92,6 +99,12 @@ protected:
 
 private:
     bool sheetIsOpen() const;
+    // Every envelope shown but the sources, expense ones first.
+    QList<QVTBudgetItemController *> moveCashDestinations(const QList<QVTBudgetItemController *> &sources);
+    // Records the move the sheet ends with, by drop or by keys.
+    void beginMoveCash(QVTBudgetItemMoveCashWindowController *sheet);
+    // The envelope's context menu, by the pointer or by the keys.
+    void showEnvelopeMenu(QVTBudgetViewSession::Grid grid, bool fromTable, const QContextMenuEvent &request);
     // The envelope an item of a list or a grid stands for, if it is still there.
     QVTBudgetItemController *envelopeWithIdentity(QVTBudgetViewSession::Grid grid, const QString &identity);
     QVTBudgetItemController *envelopeAtRow(QVTBudgetViewSession::Grid grid, qint64 row);

@@ -1,5 +1,6 @@
 #include "QVTNewBudgetItemWindowController.h"
 
+#include "QVTBudgetAmountText.h"
 #include "QVTBudgetItemPopUpButtons.h"
 
 #include "budgets/QVTBudgetItem.h"
@@ -66,7 +67,7 @@ QVTNewBudgetItemWindowController::QVTNewBudgetItemWindowController(QVTBudgetCont
     kindRow->addWidget(m_income);
     kindRow->addWidget(m_expense);
     kindRow->addStretch(1);
-    form->addRow(QVTBudgetText::localized("Budget:"), m_category);
+    form->addRow(QVTBudgetText::localized("Category:"), m_category);
     form->addRow(QVTBudgetText::localized("Type:"), kindRow);
     form->addRow(QVTBudgetText::localized("Amount:"), m_amount);
     form->addRow(QVTBudgetText::localized("Every:"), m_period);
@@ -148,20 +149,17 @@ void QVTNewBudgetItemWindowController::showPreparedEnvelope()
 bool QVTNewBudgetItemWindowController::takeAmount(mirvo::Error *error)
 {
     QVTBudgetItem *item = m_session.preparedBudgetItem();
-    const QString text = m_amount->text().trimmed();
-    if (!item || text.isEmpty())
+    if (!item)
         return true;
+    // All of the text must read: "12x" is no amount, not 12.
     std::optional<Decimal> amount;
-    if (const QVTCurrency *currency = item->budgetCurrency())
-        currency->currencyFormatter().getObjectValue(&amount, text, nullptr, nullptr);
-    if (!amount)
-        amount = Decimal::fromStringExactly(text);
-    if (!amount || amount->isNaN()) {
+    if (!qvtBudgetAmountFromText(m_amount->text(), item->budgetCurrency(), &amount)) {
         mirvo::setError(error, mirvo::Error(QString::fromLatin1(kQVTBudgetModelErrorsDomain), QVTBudgetModelErrorInvalidFrequencyOrPeriod,
-                                            QVTBudgetText::localized("The amount is not a number.")));
+                                            qvtBudgetNotAnAmountText(m_amount->text())));
         return false;
     }
-    item->setPaymentAmount(*amount);
+    // A field emptied budgets nothing.
+    item->setPaymentAmount(amount.value_or(Decimal(0)));
     return true;
 }
 

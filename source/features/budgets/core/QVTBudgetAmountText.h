@@ -13,3 +13,5 @@ class QVTCurrency;
 // grouped thousands. Empty text is no amount (nullopt) and true; text that
 // is no amount is false and leaves `amount` alone.
 bool qvtBudgetAmountFromText(const QString &text, const QVTCurrency *currency, std::optional<mirvo::Decimal> *amount);
+// The one sentence every budget sheet gives for text that is no amount.
+QString qvtBudgetNotAnAmountText(const QString &text);

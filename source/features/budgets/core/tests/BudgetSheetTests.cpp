@@ -3,6 +3,7 @@
 // document: what is proposed, what is refused, and the one move recorded.
 #include "LedgerTestSupport.h"
 
+#include "QVTBudgetAmountText.h"
 #include "QVTBudgetCashFlowFill.h"
 #include "QVTBudgetEnvelopeDragAndDrop.h"
 #include "QVTBudgetItemDragInfo.h"
@@ -92,6 +93,37 @@ protected:
     QVTBudget *budget = nullptr;
     QVTBudgetController controller;
 };
+
+// Every budget sheet reads an amount typed through one reader: all of the
+// text, in the currency's style or by hand, arithmetic too; anything left
+// over makes it no amount.
+TEST_F(BudgetSheetTest, AnAmountTypedIsReadWholeOrNotAtAll)
+{
+    const struct
+    {
+        const char *typed;
+        bool read;
+        const char *amount; // nullptr: no amount (empty text)
+    } cases[] = {
+        {"", true, nullptr},          {"   ", true, nullptr},     {"150", true, "150"},       {" 150 ", true, "150"},
+        {"0", true, "0"},             {"-5", true, "-5"},         {"1+2", true, "3"},         {"10-2.5", true, "7.5"},
+        {"2*[3+4]", true, "14"},      {"1,234.56", true, "1234.56"}, {"$1,234.56", true, "1234.56"}, {"$ 12", true, "12"},
+        {"abc", false, nullptr},      {"12x", false, nullptr},    {"x12", false, nullptr},    {"1.234,56", false, nullptr},
+        {"4O.5", false, nullptr},     {"--", false, nullptr},     {"1+", false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::optional<Decimal> amount = D("999");
+        EXPECT_EQ(qvtBudgetAmountFromText(QString::fromUtf8(c.typed), usd, &amount), c.read);
+        if (!c.read)
+            EXPECT_EQ(amount, D("999")) << "a refusal leaves the amount alone";
+        else if (c.amount)
+            EXPECT_EQ(amount, D(c.amount));
+        else
+            EXPECT_EQ(amount, std::nullopt);
+    }
+    EXPECT_EQ(qvtBudgetNotAnAmountText(QStringLiteral(" 12x ")), QString::fromUtf8("\u201c12x\u201d is not an amount."));
+}
 
 TEST_F(BudgetSheetTest, TheMoveProposesWhatTheDestinationNeedsWithinWhatTheSourcesHold)
 {
