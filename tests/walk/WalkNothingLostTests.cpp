@@ -1,8 +1,9 @@
 // Nothing lost under faults and long figures: a category save the document
 // refuses leaves no Undo step behind; a check layout that cannot be stored
 // (the document's store is read-only) keeps the check printing window and
-// its edits; New Transaction in a reconcile view that would not show the
-// entry makes none; amounts of twenty digits show whole in the register's
+// its edits; New Transaction opens its entry where it is seen (in the
+// register from the overview and the cover flow, among the unreconciled rows
+// of an unlocked reconcile view) and makes none where it would not show; amounts of twenty digits show whole in the register's
 // columns and its PDF, and their balance leaves the source list its width.
 // What is saved is read back from the document.
 
@@ -16,6 +17,8 @@
 #include "primary/QVTTransaction.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,7 +32,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
@@ -38,6 +43,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -204,8 +211,9 @@ TEST(WalkNothingLostTest, ACheckLayoutThatCannotBeStoredKeepsTheWindowAndItsEdit
         << "the life without the file capabilities passed";
 }
 
-// A reconcile view without a statement shows no new entry: New Transaction
-// is disabled there, its "+" beeps, and the document gains no transaction.
+// A locked reconcile view without a statement shows no new entry: New
+// Transaction is disabled there, its "+" beeps, and the document gains no
+// transaction.
 TEST(WalkNothingLostTest, NewTransactionInAReconcileViewWithoutAStatementMakesNoUnseenTransaction)
 {
     using namespace walklost;
@@ -276,6 +284,362 @@ TEST(WalkNothingLostTest, NewTransactionInAReconcileViewWithoutAStatementMakesNo
         return each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Bank fee");
     });
     EXPECT_TRUE(feeSaved) << "the entry typed in the reconcile view is saved";
+}
+
+namespace walklost {
+
+// The segment of the account view's aspect control with that title.
+QAbstractButton *aspectSegment(QMainWindow *window, const QString &title)
+{
+    QWidget *aspects = waitForShownChild<QWidget>(window, QStringLiteral("aspectButton"));
+    if (!aspects)
+        return nullptr;
+    for (auto *button : aspects->findChildren<QAbstractButton *>())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+// The "+" of the account view's button bar.
+QAbstractButton *newTransactionButton(QMainWindow *window)
+{
+    QWidget *buttons = waitForShownChild<QWidget>(window, QStringLiteral("transactionButtonGroup"));
+    if (!buttons)
+        return nullptr;
+    for (auto *button : buttons->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("+"))
+            return button;
+    return nullptr;
+}
+
+// New Transaction by one of its three roads.
+bool askForANewTransaction(QMainWindow *window, const QString &road)
+{
+    if (road == QStringLiteral("menu"))
+        return Walk::chooseMenuItem(window, QStringLiteral("Transactions/New Transaction"));
+    if (road == QStringLiteral("keys")) {
+        pressKey(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, 200);
+        return true;
+    }
+    QAbstractButton *plus = newTransactionButton(window);
+    if (!plus)
+        return false;
+    QTest::mouseClick(plus, Qt::LeftButton);
+    pause(200);
+    return true;
+}
+
+int untitledTransactions(const QJsonArray &saved)
+{
+    return int(std::count_if(saved.cbegin(), saved.cend(), [](const QJsonValue &each) {
+        return each.toObject().value(QStringLiteral("title")).toString().isEmpty();
+    }));
+}
+
+} // namespace walklost
+
+// The overview and the cover flow edit nothing: New Transaction, by its
+// button, its keys and its menu item, shows the register with the new entry
+// open there, where it is typed; Escape takes it back, and the saved
+// document holds no transaction more than before, none empty.
+TEST(WalkNothingLostTest, NewTransactionFromTheOverviewOrTheCoverFlowOpensTheEntryInTheRegister)
+{
+    using namespace walklost;
+    RegisterRoad road(QStringLiteral("lost-aspect-new"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    const QJsonArray before = savedTransactions(road.package);
+    ASSERT_GT(before.size(), 0);
+    const int rows = road.table->model()->rowCount();
+    const struct
+    {
+        const char *aspect;
+        const char *road;
+    } cases[] = {{"Overview", "+"}, {"Overview", "keys"}, {"Overview", "menu"},
+                 {"Cover Flow", "+"}, {"Cover Flow", "keys"}, {"Cover Flow", "menu"}};
+    for (const auto &each : cases) {
+        const QString aspect = QString::fromLatin1(each.aspect);
+        SCOPED_TRACE(std::string(each.aspect) + " by " + each.road);
+        QAbstractButton *segment = aspectSegment(window, aspect);
+        ASSERT_TRUE(segment);
+        QTest::mouseClick(segment, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return shownRegister(window) == nullptr; }, 5000)) << "the register gives way";
+        pause(200);
+        road.walk.shot(aspect, window);
+        ASSERT_TRUE(askForANewTransaction(window, QString::fromLatin1(each.road)));
+        QTableView *table = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }, 5000)) << "the register shows";
+        EXPECT_TRUE(aspectSegment(window, QStringLiteral("Register"))->isChecked());
+        ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == rows + 1; }, 5000)) << "a row for the entry";
+        QLineEdit *payee = road.field("payeeField");
+        ASSERT_TRUE(payee);
+        ASSERT_TRUE(waitFor([&] { return focused() && focused()->objectName() == QStringLiteral("dateField"); }, 3000))
+            << "the entry is open, its date ready: " << describeWidget(focused());
+        typeOver(payee, QStringLiteral("Corner"));
+        pause(100);
+        EXPECT_EQ(payee->text().toStdString(), "Corner") << "typing goes into the entry";
+        road.walk.shot(QStringLiteral("entry"), window);
+        for (int i = 0; i < 3 && table->model()->rowCount() != rows; ++i)
+            pressKey(Qt::Key_Escape, Qt::NoModifier, 150);
+        EXPECT_EQ(table->model()->rowCount(), rows) << "Escape takes the entry back";
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+        pause(300);
+        const QJsonArray saved = savedTransactions(road.package);
+        EXPECT_EQ(saved.size(), before.size()) << "nothing is left behind";
+        EXPECT_EQ(untitledTransactions(saved), untitledTransactions(before)) << "no empty transaction is saved";
+    }
+}
+
+// Unlocked without a statement, the reconcile view lists every line item
+// that belongs to no statement: New Transaction is offered there, and its
+// entry opens among those rows; what is typed is saved, and an entry left
+// with Escape leaves nothing.
+TEST(WalkNothingLostTest, NewTransactionInAnUnlockedReconcileViewWithoutAStatementOpensAmongTheUnreconciledRows)
+{
+    using namespace walklost;
+    RegisterRoad road(QStringLiteral("lost-reconcile-unlocked"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    const qsizetype before = savedTransactions(road.package).size();
+    QAbstractButton *reconcile = aspectSegment(window, QStringLiteral("Reconcile"));
+    ASSERT_TRUE(reconcile);
+    QTest::mouseClick(reconcile, Qt::LeftButton);
+    auto *lock = waitForShownChild<QAbstractButton>(window, QStringLiteral("lockButton"));
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(lock->isChecked()) << "the view starts locked";
+    QTest::mouseClick(lock, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !lock->isChecked(); }, 3000));
+    QWidget *view = waitForShownChild<QWidget>(window, QStringLiteral("reconcileView"));
+    ASSERT_TRUE(view);
+    QTableView *table = nullptr;
+    for (auto *each : view->findChildren<QTableView *>())
+        if (each->isVisible() && each->model() && each->model()->rowCount() > 0)
+            table = each;
+    ASSERT_TRUE(table) << "the unreconciled rows show";
+    const int rows = table->model()->rowCount();
+    road.walk.shot(QStringLiteral("unlocked"), window);
+
+    // Typed and entered.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/New Transaction")))
+        << "New Transaction is offered where its entry shows";
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == rows + 1; }, 5000)) << "the entry is among the rows";
+    QLineEdit *payee = road.field("payeeField");
+    ASSERT_TRUE(payee);
+    EXPECT_TRUE(view->isAncestorOf(payee)) << "the entry opens in the reconcile view";
+    typeOver(payee, QStringLiteral("Bank fee"));
+    QLineEdit *debit = road.field("debitField");
+    ASSERT_TRUE(debit);
+    typeOverAndReturn(debit, QStringLiteral("4.50"));
+    pause(200);
+    road.walk.shot(QStringLiteral("entered"), window);
+    EXPECT_EQ(table->model()->rowCount(), rows + 1) << "the entered row stays among the unreconciled ones";
+    QJsonArray saved;
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    EXPECT_TRUE(waitFor([&] { return (saved = savedTransactions(road.package)).size() == before + 1; }, 8000));
+    const bool feeSaved = std::any_of(saved.cbegin(), saved.cend(), [](const QJsonValue &each) {
+        return each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Bank fee");
+    });
+    EXPECT_TRUE(feeSaved) << "the entry typed in the reconcile view is saved";
+
+    // Left with Escape: nothing stays.
+    ASSERT_TRUE(askForANewTransaction(window, QStringLiteral("+")));
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == rows + 2; }, 5000));
+    for (int i = 0; i < 3 && table->model()->rowCount() != rows + 1; ++i)
+        pressKey(Qt::Key_Escape, Qt::NoModifier, 150);
+    EXPECT_EQ(table->model()->rowCount(), rows + 1);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(300);
+    EXPECT_EQ(savedTransactions(road.package).size(), before + 1) << "an entry left with Escape is not saved";
+
+    // Locked again, the view shows no entry of its own: none is offered.
+    QTest::mouseClick(lock, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lock->isChecked(); }, 3000));
+    EXPECT_FALSE(Walk::chooseMenuItem(window, QStringLiteral("Transactions/New Transaction"))) << "locked";
+}
+
+namespace walklost {
+
+// Accounts > New Account…: an investment account of that name, not at a
+// financial institution, with the opening balance as of the date typed.
+bool makeAnInvestmentAccount(Walk &walk, QMainWindow *window, const QString &name, const QString &balance,
+                             const QString &date)
+{
+    if (!Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")))
+        return false;
+    QPointer<QWidget> assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    auto *field = assistant ? waitForShownChild<QLineEdit>(assistant, QStringLiteral("accountName")) : nullptr;
+    auto *types = assistant ? waitForShownChild<QComboBox>(assistant, QStringLiteral("accountTypePopup")) : nullptr;
+    if (!field || !types || types->findData(4) < 0)
+        return false;
+    typeOver(field, name);
+    types->setFocus(Qt::TabFocusReason);
+    while (types->currentIndex() < types->findData(4))
+        QTest::keyClick(types, Qt::Key_Down);
+    while (types->currentIndex() > types->findData(4))
+        QTest::keyClick(types, Qt::Key_Up);
+    bool balanced = false;
+    bool done = false;
+    waitFor([&] {
+        if (!assistant || !assistant->isVisible())
+            return true;
+        auto *next = qobject_cast<QPushButton *>(shownChild(assistant, QStringLiteral("continueButton")));
+        if (next && next->text() == QStringLiteral("Done")) {
+            walk.shot(QStringLiteral("assistant-done"), assistant);
+            QTest::mouseClick(next, Qt::LeftButton);
+            done = true;
+            return true;
+        }
+        if (clickButton(assistant, QStringLiteral("#notAtFIButton")))
+            return false;
+        if (auto *amount = qobject_cast<QLineEdit *>(shownChild(assistant, QStringLiteral("balanceTextField")));
+            amount && !balanced) {
+            // Typed into the window in front, as a person types.
+            assistant->activateWindow();
+            waitFor([&] { return QApplication::activeWindow() == assistant->window(); }, 2000);
+            typeOver(amount, balance);
+            if (auto *asOf = qobject_cast<QLineEdit *>(shownChild(assistant, QStringLiteral("dateField"))))
+                typeOver(asOf, date);
+            balanced = true;
+            walk.shot(QStringLiteral("assistant-balance"), assistant);
+            if (next && next->isEnabled()) {
+                QTest::mouseClick(next, Qt::LeftButton);
+                pause(300);
+                walk.shot(QStringLiteral("assistant-after-balance"), assistant);
+                return false;
+            }
+        }
+        if (next && next->isEnabled()) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            pause(200);
+        }
+        return false;
+    }, 30000);
+    return done && balanced && waitFor([&] { return !assistant || !assistant->isVisible(); }, 5000);
+}
+
+// Answers the new-security sheet, when it shows, with the name.
+void answerANewSecuritySheet(QMainWindow *window, const QString &name)
+{
+    QWidget *sheet = nullptr;
+    if (!waitFor([&] {
+            for (QWidget *each : visibleWindows())
+                if (each != window && each->findChild<QLineEdit *>(QStringLiteral("symbolField")))
+                    sheet = each;
+            return sheet != nullptr;
+        }, 1500))
+        return;
+    auto *nameField = sheet->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    if (nameField)
+        typeOver(nameField, name);
+    QTest::keyClick(nameField ? static_cast<QWidget *>(nameField) : sheet, Qt::Key_Return);
+    waitFor([&] { return !sheet->isVisible(); }, 3000);
+    pause(100);
+}
+
+// A trade typed into a new entry of the register shown: its date, type,
+// security, shares in or out and price, then Return.
+bool typeATrade(RegisterRoad &road, const QString &date, const QString &type, const QString &shares, const QString &price)
+{
+    if (!Walk::chooseMenuItem(road.window, QStringLiteral("Transactions/New Transaction"))) {
+        ADD_FAILURE() << "no New Transaction";
+        return false;
+    }
+    QLineEdit *dateField = road.field("dateField");
+    if (!dateField)
+        return false;
+    typeOver(dateField, date);
+    auto *types = waitForShownChild<QComboBox>(road.window, QStringLiteral("transactionTypePopUp"));
+    if (types && types->currentText() != type && types->findText(type) >= 0) {
+        // Chosen from its list, as a person clicks it.
+        types->showPopup();
+        QAbstractItemView *list = types->view();
+        waitFor([&] { return list->isVisible(); }, 2000);
+        const QModelIndex item = list->model()->index(types->findText(type), types->modelColumn(), list->rootIndex());
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        waitFor([&] { return !list->isVisible(); }, 2000);
+        pause(100);
+    }
+    if (!types || types->currentText() != type) {
+        QStringList offered;
+        for (int i = 0; types && i < types->count(); ++i)
+            offered.append(types->itemText(i));
+        ADD_FAILURE() << "no type " << type.toStdString() << " in " << offered.join(QStringLiteral(", ")).toStdString();
+        return false;
+    }
+    pause(100);
+    QLineEdit *security = road.field("securitySymbolField");
+    if (!security)
+        return false;
+    typeOver(security, QStringLiteral("ZETA"));
+    pressKey(Qt::Key_Tab, Qt::NoModifier, 100);
+    answerANewSecuritySheet(road.window, QStringLiteral("Zeta Werke"));
+    QLineEdit *count = road.field(type == QStringLiteral("Sell") ? "securitySharesOutField" : "securitySharesInField");
+    QLineEdit *each = road.field("securityPriceField");
+    if (!count || !each) {
+        ADD_FAILURE() << "no shares or price field";
+        return false;
+    }
+    typeOver(count, shares);
+    typeOverAndReturn(each, price);
+    pause(300);
+    return true;
+}
+
+} // namespace walklost
+
+// An investment account opened with a balance as of a day, then a buy and
+// a sell typed for that day: the opening balance comes first in the day, so
+// the running balance never goes below zero on the way, in the register's
+// rows and in the saved line items.
+TEST(WalkNothingLostTest, AnOpeningBalanceComesFirstInItsDaySoTheBalanceNeverDipsOnTheWay)
+{
+    using namespace walklost;
+    RegisterRoad road(QStringLiteral("lost-day-order"));
+    ASSERT_TRUE(road.open());
+    QMainWindow *window = road.window;
+    ASSERT_TRUE(makeAnInvestmentAccount(road.walk, window, QStringLiteral("Trading"), QStringLiteral("500"),
+                                        QStringLiteral("2026-03-02")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) && table->model()->rowCount() == 1; }, 8000))
+        << "the new account's register shows its opening balance";
+    ASSERT_TRUE(typeATrade(road, QStringLiteral("3/2/26"), QStringLiteral("Buy"), QStringLiteral("10"), QStringLiteral("25")));
+    ASSERT_TRUE(typeATrade(road, QStringLiteral("3/2/26"), QStringLiteral("Sell"), QStringLiteral("4"), QStringLiteral("30")));
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == 3; }, 5000));
+    pressKey(Qt::Key_Escape, Qt::NoModifier, 200);
+    road.walk.shot(QStringLiteral("register"), window);
+
+    // The rows as they are drawn: payee and balance, in the register's order.
+    auto *model = qobject_cast<QVTTransactionTableModel *>(table->model());
+    auto *cell = qobject_cast<QVTTransactionTableViewCell *>(table->itemDelegateForColumn(QVTTransactionTableModel::LineItemColumn));
+    ASSERT_TRUE(model && cell);
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QVTLineItem *lineItem = model->lineItemAt(row);
+        ASSERT_TRUE(lineItem);
+        const QRect rect = table->visualRect(model->index(row, QVTTransactionTableModel::LineItemColumn));
+        const QVTRegisterRowPlan plan = cell->rowPlan(QRectF(rect), *lineItem, false);
+        const QVTRegisterRowText *balance = plan.text(QVTRegisterRowField::Balance);
+        // The figure without its currency sign and spacing.
+        shown.append(balance ? QString(balance->text).remove(QRegularExpression(QStringLiteral("[^0-9.,-]")))
+                             : QStringLiteral("no balance"));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("500.00"), QStringLiteral("250.00"), QStringLiteral("370.00")}))
+        << shown.join(QStringLiteral(" | ")).toStdString();
+
+    // What the document holds.
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
+    pause(300);
+    const QJsonObject saved = askProbe({{QStringLiteral("op"), QStringLiteral("doc.register")},
+                                        {QStringLiteral("path"), road.package},
+                                        {QStringLiteral("account"), QStringLiteral("Trading")}});
+    QStringList rows;
+    for (const QJsonValue &each : saved.value(QStringLiteral("result")).toArray())
+        rows.append(each[QStringLiteral("date")].toString().left(10) + QLatin1Char(' ') + each[QStringLiteral("amount")].toString()
+                    + QLatin1Char(' ') + each[QStringLiteral("runningBalance")].toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("2026-03-02 500 500"), QStringLiteral("2026-03-02 -250 250"),
+                                 QStringLiteral("2026-03-02 120 370")}))
+        << rows.join(QStringLiteral(" | ")).toStdString();
 }
 
 namespace walklost {

@@ -56,9 +56,12 @@ public:
     virtual QList<QVTLineItem *> operationalLineItems() const { return {}; }
     // The base edits nothing and answers false.
     virtual bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction);
-    // Whether a transaction created for entry now would show here, so that
-    // it opens where it is seen; New Transaction is disabled where not.
-    virtual bool canShowNewTransaction() const { return true; }
+    // Where New Transaction opens its entry while this aspect shows: here;
+    // in the register aspect, for an aspect that edits nothing; or nowhere,
+    // for one that would not show it, so that no entry is made unseen (New
+    // Transaction is disabled then).
+    enum class NewTransactionEntry { Here, InRegister, Nowhere };
+    virtual NewTransactionEntry newTransactionEntry() const { return NewTransactionEntry::Here; }
     // A transaction created for entry, open and still untouched, is shown
     // and takes the focus again; false when there is none (the base's answer).
     virtual bool focusUntouchedNewTransaction() { return false; }

@@ -34,6 +34,8 @@ public:
     void setPrimaryAccount(QVTPrimaryAccount *account) override;
     void setPrintInfo(const QPageLayout &printInfo) override;
     bool canPrintContent() const override { return true; }
+    // The overview edits nothing: a new entry opens in the register.
+    NewTransactionEntry newTransactionEntry() const override { return NewTransactionEntry::InRegister; }
     // The page with its own page setup (the one last given to setPrintInfo,
     // landscape where the layout asks for it); the dictionary is not used
     // and the error never set.

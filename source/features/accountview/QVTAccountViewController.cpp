@@ -323,7 +323,8 @@ void QVTAccountViewController::setSearchString(const QString &text)
 
 bool QVTAccountViewController::aspectShowsNewTransaction() const
 {
-    return !m_currentViewController || m_currentViewController->canShowNewTransaction();
+    return !m_currentViewController
+        || m_currentViewController->newTransactionEntry() != QVTAccountAspectViewController::NewTransactionEntry::Nowhere;
 }
 
 void QVTAccountViewController::makeNewTransaction()
@@ -338,6 +339,14 @@ void QVTAccountViewController::makeNewTransaction()
     if (!m_account || m_account->accountRole() != 1 || !aspectShowsNewTransaction()) {
         QVTUserInteraction::current().beep();
         return;
+    }
+    // An aspect that edits nothing hands the entry to the register, where
+    // it is typed, and where Escape takes it back.
+    if (m_currentViewController
+        && m_currentViewController->newTransactionEntry() == QVTAccountAspectViewController::NewTransactionEntry::InRegister) {
+        setAspect(RegisterAspect);
+        if (m_aspect != RegisterAspect || !m_currentViewController)
+            return;
     }
     QVTAccountsPackage *package = m_account->accountsPackage();
     const std::optional<QDateTime> date = lastEnteredTransactionDate(package ? package->packageURL() : QString());

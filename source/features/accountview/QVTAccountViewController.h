@@ -71,13 +71,14 @@ public:
     // Refills the aspect from the account's line items and the search.
     void updateVisisbleLineItmes();
     // A new transaction in the account, dated like the last committed edit
-    // of this document (else now), opened for editing. Beeps in smart and
-    // group accounts and in an aspect that would not show it; nothing when
-    // the aspect will not commit. While a new transaction is open and
-    // untouched, that one takes the focus instead.
+    // of this document (else now), opened for editing: in the aspect shown,
+    // or in the register when that aspect edits nothing (cover flow,
+    // overview). Beeps in smart and group accounts and in an aspect that
+    // would not show it; nothing when the aspect will not commit. While a
+    // new transaction is open and untouched, that one takes the focus instead.
     void makeNewTransaction();
-    // Whether the aspect shown would show a new entry (the reconcile view
-    // offers one only for an unlocked statement).
+    // Whether New Transaction has a place to open its entry from the aspect
+    // shown (a locked reconcile view has none).
     bool aspectShowsNewTransaction() const;
     // Opens the line item for editing in the aspect.
     bool selectLineItem(QVTLineItem *lineItem) override;

@@ -63,6 +63,8 @@ public:
     // The selected card's line item; empty when the index is no longer
     // one of the visible line items.
     QList<QVTLineItem *> selectedLineItems() const override;
+    // The cards edit nothing: a new entry opens in the register.
+    NewTransactionEntry newTransactionEntry() const override { return NewTransactionEntry::InRegister; }
 
     // The cards.
     qsizetype numberOfCoverItemsForView(QVTCoverFlowController &coverFlow) override;

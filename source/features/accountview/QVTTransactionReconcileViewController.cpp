@@ -510,7 +510,7 @@ QList<QVTLineItem *> QVTTransactionReconcileViewController::selectedLineItems() 
 bool QVTTransactionReconcileViewController::beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction)
 {
     // A new entry joins the offer first, as the next rebuild would show it.
-    if (newTransaction && canShowNewTransaction() && !m_offeredLineItems.contains(lineItem))
+    if (newTransaction && newTransactionEntry() == NewTransactionEntry::Here && !m_offeredLineItems.contains(lineItem))
         refreshLineItems();
     return m_table->beginEditingLineItem(lineItem, newTransaction);
 }

@@ -74,8 +74,13 @@ public:
     bool selectLineItems(const QList<QVTLineItem *> &lineItems) override;
     QList<QVTLineItem *> selectedLineItems() const override;
     bool beginEditingLineItem(QVTLineItem *lineItem, bool newTransaction) override;
-    // Only an unlocked statement offers a transaction without a statement.
-    bool canShowNewTransaction() const override { return m_selectedStatement && !m_locked; }
+    // Unlocked, the view offers every line item without a statement, with or
+    // without a statement chosen: a new entry shows among them. Locked, it
+    // shows only the statement's own.
+    NewTransactionEntry newTransactionEntry() const override
+    {
+        return m_locked ? NewTransactionEntry::Nowhere : NewTransactionEntry::Here;
+    }
     bool focusUntouchedNewTransaction() override;
     bool commitEditing() override;
     void discardEditing() override;

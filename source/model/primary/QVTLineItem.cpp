@@ -681,6 +681,8 @@ void QVTLineItem::setAccount(QVTAccount *newAccount)
         oldAccount->lineItemDidLeave(this);
     if (newAccount)
         newAccount->lineItemDidJoin(this);
+    if (auto *primary = dynamic_cast<QVTPrimaryAccount *>(newAccount))
+        primary->placeLineItemLastInItsDay(this);
     if (owner)
         owner->beginEditing();
     if (!qvtAccountHoldsSecurities(newAccount))

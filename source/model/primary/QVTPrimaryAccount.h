@@ -134,6 +134,15 @@ public:
     // Same-day reorder: renumbers the day's line items and moves their
     // transactions to the start of the day.
     void moveLineItem(QVTLineItem *lineItem, QVTLineItem *target, bool before);
+    // A line item that has just come onto its day in this account (booked
+    // here, or its transaction moved to another day) goes after the others
+    // of that day, so that a day keeps the order its entries came in: when
+    // any of them has a place within the day, it takes the next one. A day
+    // whose line items have no place is left to their creation times.
+    void placeLineItemLastInItsDay(QVTLineItem *lineItem);
+    // The line item goes before every other of its day, its transaction to
+    // the start of the day (the opening balance of a new account).
+    void placeLineItemFirstInItsDay(QVTLineItem *lineItem);
     // The suggested next check number, or nullopt without one.
     std::optional<qint64> bestTransactionNumber();
     qint64 nextTransactionNumber();

@@ -18,6 +18,10 @@
 #include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QTimeZone>
+#include <QVarLengthArray>
+
+#include <limits>
 #include <utility>
 
 using namespace mirvo;
@@ -241,6 +245,75 @@ void QVTPrimaryAccount::moveLineItem(QVTLineItem *lineItem, QVTLineItem *target,
     }
     setNeedsBalanceRecalcForDate(day);
     endEditingLineItems();
+}
+
+void QVTPrimaryAccount::placeLineItemLastInItsDay(QVTLineItem *lineItem)
+{
+    if (!lineItem || accountRole() != 1)
+        return;
+    const QVTTransaction *transaction = lineItem->transaction();
+    const std::optional<qint64> at = transaction ? transaction->dateInMilliseconds() : std::nullopt;
+    if (!at)
+        return;
+    // A day is at most 25 hours long: only line items that near can share
+    // it. Most days have no places at all, and then the calendar is never
+    // asked (an import books every line item through here).
+    constexpr qint64 kLongestDay = 25 * 3600 * 1000;
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    QVarLengthArray<const QVTLineItem *, 8> placed;
+    for (qsizetype i = qvtFirstLineItemOnOrAfter(lineItems, QDateTime::fromMSecsSinceEpoch(*at - kLongestDay, QTimeZone::utc()));
+         i < lineItems.size(); ++i) {
+        const QVTLineItem *other = lineItems[i];
+        const QVTTransaction *owner = other->transaction();
+        const std::optional<qint64> date = owner ? owner->dateInMilliseconds() : std::nullopt;
+        if (date && *date > *at + kLongestDay)
+            break;
+        if (other != lineItem && !other->isDeleted() && other->storedIntraDaySortIndex())
+            placed.append(other);
+    }
+    if (placed.isEmpty())
+        return;
+    const Calendar &calendar = calendarOf(this);
+    const QDateTime day = calendar.startOfDay(transaction->date());
+    std::optional<qint64> last;
+    for (const QVTLineItem *other : placed) {
+        if (calendar.startOfDay(transactionDate(other)) != day)
+            continue;
+        const qint64 index = *other->storedIntraDaySortIndex();
+        if (!last || index > *last)
+            last = index;
+    }
+    const std::optional<qint64> own = lineItem->storedIntraDaySortIndex();
+    if (!last || (own && *own > *last) || *last >= std::numeric_limits<qint32>::max())
+        return;
+    lineItem->setIntraDaySortIndex(qint32(*last + 1));
+    setNeedsBalanceRecalcForDate(day);
+}
+
+void QVTPrimaryAccount::placeLineItemFirstInItsDay(QVTLineItem *lineItem)
+{
+    QVTTransaction *transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction || accountRole() != 1)
+        return;
+    const Calendar &calendar = calendarOf(this);
+    const QDateTime day = calendar.startOfDay(transaction->date());
+    if (!day.isValid())
+        return;
+    // Its time of day would otherwise put it after entries of the same day
+    // made at its start, as typed dates are.
+    transaction->setDate(day);
+    const QList<QVTLineItem *> lineItems = orderedLineItems();
+    for (qsizetype i = qvtFirstLineItemOnOrAfter(lineItems, day); i < lineItems.size(); ++i) {
+        QVTLineItem *other = lineItems[i];
+        if (calendar.startOfDay(transactionDate(other)) != day)
+            break;
+        if (other == lineItem)
+            return; // first already
+        if (!other->isDeleted()) {
+            moveLineItem(lineItem, other, true);
+            return;
+        }
+    }
 }
 
 std::optional<qint64> QVTPrimaryAccount::bestTransactionNumber()

@@ -13,6 +13,7 @@
 
 #include "base/QVTFAssertionHandler.h"
 #include "base/QVTFLogging.h"
+#include "calendar/Calendar.h"
 #include "store/EntityKeys.h"
 #include "store/ManagedObjectContext.h"
 #include "store/ObjectCast.h"
@@ -148,6 +149,17 @@ void QVTTransaction::setCurrency(QVTCurrency *newCurrency)
     markAsModified();
 }
 
+bool QVTTransaction::movesToAnotherDay(const QDateTime &oldDate, const QDateTime &newDate) const
+{
+    // A first date finds no line items booked yet; they are placed as they are booked.
+    if (!oldDate.isValid() || !newDate.isValid())
+        return false;
+    static const Calendar fallback = Calendar::current();
+    QVTAccountsPackage *package = accountsPackage();
+    const Calendar &calendar = package ? package->packageCalendar() : fallback;
+    return calendar.startOfDay(oldDate) != calendar.startOfDay(newDate);
+}
+
 void QVTTransaction::setDate(const QDateTime &newDate)
 {
     const QDateTime oldDate = date();
@@ -165,6 +177,11 @@ void QVTTransaction::setDate(const QDateTime &newDate)
     for (QVTLineItem *lineItem : lineItems) {
         if (QVTAccount *account = lineItem->account())
             account->lineItemOrderKeyDidChange(lineItem);
+    }
+    if (movesToAnotherDay(oldDate, newDate)) {
+        for (QVTLineItem *lineItem : lineItems)
+            if (auto *primary = dynamic_cast<QVTPrimaryAccount *>(lineItem->account()))
+                primary->placeLineItemLastInItsDay(lineItem);
     }
     for (QVTAccount *account : accounts)
         account->transactionDateDidChange();

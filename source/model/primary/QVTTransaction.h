@@ -119,6 +119,9 @@ public:
                                                   mirvo::ManagedObjectContext *context);
 
 private:
+    // Whether a change of date takes the transaction to another day of the
+    // package calendar.
+    bool movesToAnotherDay(const QDateTime &oldDate, const QDateTime &newDate) const;
     // Deposit, Charge, POS or Buy, by the kind of account.
     void setDefaultTransactionType(const QVTPrimaryAccount *account);
     // A new line item created at that time (kept milliseconds).

@@ -430,3 +430,118 @@ TEST_F(RunningBalanceTest, SuggestedCheckNumbers)
 }
 
 } // namespace
+
+// One day of a register as a person fills it: entries at the day's start
+// (a typed date), the opening balance of a new account, a reorder by drag,
+// a line item whose date is changed onto the day. The day keeps the order
+// of entry, the opening balance first, a reorder where it was put; the
+// order and its balances are checked against a list kept alongside and its
+// sums, against the store's own sort, and after reopening.
+TEST_F(RunningBalanceTest, ADayKeepsTheOrderItsEntriesCameInWithTheOpeningBalanceFirst)
+{
+    enum Kind { Enter, EnterAtNoon, Opening, OpeningAtNoon, MoveBefore, DateOntoTheDay };
+    struct Step
+    {
+        Kind kind;
+        const char *amount = nullptr; // or the positions of a reorder:
+        int from = 0, to = 0;         // the day's line item `from` before the one at `to`
+    };
+    const struct
+    {
+        const char *name;
+        QList<Step> steps;
+    } cases[] = {
+        {"entries at the start of the day", {{Enter, "-250"}, {Enter, "120"}, {Enter, "-5"}}},
+        {"an opening balance made after a buy and a sell", {{Enter, "-250"}, {Enter, "120"}, {Opening, "500"}}},
+        {"an opening balance at noon, then a buy and a sell typed for its day",
+         {{OpeningAtNoon, "500"}, {Enter, "-250"}, {Enter, "120"}}},
+        {"an opening balance at noon made after entries at noon", {{EnterAtNoon, "-250"}, {EnterAtNoon, "120"}, {OpeningAtNoon, "500"}}},
+        {"an entry after a reorder", {{Enter, "1"}, {Enter, "2"}, {Enter, "3"}, {MoveBefore, nullptr, 2, 0}, {Enter, "4"}}},
+        {"entries after the opening balance went first", {{Enter, "-250"}, {Opening, "500"}, {Enter, "120"}, {Enter, "-30"}}},
+        {"a line item dated onto a reordered day", {{Enter, "1"}, {Enter, "2"}, {MoveBefore, nullptr, 1, 0}, {DateOntoTheDay, "-3"}}},
+        {"a reorder of the opening balance itself stays", {{Opening, "500"}, {Enter, "-250"}, {MoveBefore, nullptr, 1, 0}, {Enter, "120"}}},
+    };
+    struct Kept
+    {
+        QString account;
+        QStringList ids;
+        Balances sums;
+    };
+    QList<Kept> kept;
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        // An account of its own for each case, in one document.
+        checking = account(QString::fromLatin1(each.name), 4);
+        QVTLineItem *dayBefore = book(checking, dayAt(2026, 3, 1), "7");
+        QVTLineItem *dayAfter = book(checking, dayAt(2026, 3, 3, 0), "-1");
+        const QDateTime start = dayAt(2026, 3, 2, 0), noon = dayAt(2026, 3, 2, 12);
+        QList<QVTLineItem *> day; // the order the day should have
+        for (const Step &step : each.steps) {
+            switch (step.kind) {
+            case Enter:
+            case EnterAtNoon:
+                day.append(book(checking, step.kind == Enter ? start : noon, step.amount));
+                break;
+            case Opening:
+            case OpeningAtNoon: {
+                QVTLineItem *opening = book(checking, step.kind == Opening ? start : noon, step.amount);
+                checking->placeLineItemFirstInItsDay(opening);
+                day.prepend(opening);
+                break;
+            }
+            case MoveBefore: {
+                QVTLineItem *moved = day.at(step.from);
+                QVTLineItem *target = day.at(step.to);
+                checking->moveLineItem(moved, target, true);
+                day.removeOne(moved);
+                day.insert(day.indexOf(target), moved);
+                break;
+            }
+            case DateOntoTheDay: {
+                QVTLineItem *later = book(checking, dayAt(2026, 3, 9, 0), step.amount);
+                later->transaction()->setDate(start);
+                day.append(later);
+                break;
+            }
+            }
+        }
+        const QList<QVTLineItem *> expected = QList<QVTLineItem *>{dayBefore} + day + QList<QVTLineItem *>{dayAfter};
+        Balances sums;
+        Decimal sum(0);
+        for (const QVTLineItem *l : expected) {
+            sum = sum + l->accountAmount();
+            sums.append(sum);
+        }
+        EXPECT_EQ(checking->orderedLineItems(), expected);
+        EXPECT_EQ(freshlySorted(checking), expected) << "the store sorts as the kept order";
+        EXPECT_EQ(runningBalances(checking->orderedLineItems()), sums);
+        EXPECT_EQ(checking->totalBalance(), sum);
+
+        QStringList ids;
+        for (const QVTLineItem *l : expected)
+            ids.append(l->uniqueID());
+        kept.append({checking->name(), ids, sums});
+    }
+
+    // Read anew from the saved document, and added up from the start there.
+    Error error;
+    ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+    package.reset();
+    auto reopened = makeDocumentPackage();
+    ASSERT_TRUE(reopened->readFromURL(documentPath(), std::nullopt, &error));
+    for (const Kept &each : kept) {
+        SCOPED_TRACE(each.account.toStdString());
+        QVTPrimaryAccount *read = nullptr;
+        for (ManagedObject *o : reopened->managedObjectContext()->executeFetchRequest(FetchRequest(QStringLiteral("PrimaryAccount")), nullptr))
+            if (auto *a = dynamic_cast<QVTPrimaryAccount *>(o); a && a->name() == each.account)
+                read = a;
+        ASSERT_TRUE(read);
+        QStringList readIds;
+        for (const QVTLineItem *l : read->orderedLineItems())
+            readIds.append(l->uniqueID());
+        EXPECT_EQ(readIds, each.ids);
+        EXPECT_EQ(runningBalances(read->orderedLineItems()), each.sums);
+        read->setNeedsBalanceRecalcForDate(QDateTime());
+        EXPECT_EQ(runningBalances(read->orderedLineItems()), each.sums) << "a full recalculation agrees";
+    }
+}

@@ -289,7 +289,8 @@ bool Run::balanceStep(bool withDate)
             statusStep();
             return true;
         }
-        QVTNewAccountFinishedController::createLineItemForBalance(m_info.accountBalance, QDateTime(), account);
+        // As the window's step: the date given holds for an investment account too.
+        QVTNewAccountFinishedController::createLineItemForBalance(m_info.accountBalance, m_info.accountBalanceDate, account);
     } else if (!m_info.importDictionaries.isEmpty()) {
         step("InsertLineItemProgress");
         if (!insertDownloaded())

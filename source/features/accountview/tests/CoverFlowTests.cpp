@@ -8,6 +8,7 @@
 #include "QVTResponder.h"
 #include "QVTTransactionCoverFlowViewController.h"
 #include "QVTTransactionDeletionWarning.h"
+#include "QVTTransactionEditorController.h"
 #include "QVTRegisterReportPrintOperation.h"
 #include "QVTTransactionTableViewController.h"
 #include "QVTXYGraphContainerView.h"
@@ -372,20 +373,39 @@ TEST_F(CoverFlowInAccountViewTest, SwitchingAspectsKeepsTheSelectedLineItem)
     EXPECT_EQ(shownCoverFlow()->coverFlowController()->selectedCoverIndex(), 1);
 }
 
-TEST_F(CoverFlowInAccountViewTest, NewAddsACardWithoutAnEditorAndCommandsFindNoOperationalLineItems)
+TEST_F(CoverFlowInAccountViewTest, CommandsFindNoOperationalLineItemsInTheCards)
 {
     ASSERT_TRUE(shownCoverFlow());
     EXPECT_FALSE(accountView.selectedLineItems().isEmpty());
     EXPECT_TRUE(accountView.operationalLineItems().isEmpty());
+    EXPECT_FALSE(shownCoverFlow()->beginEditingLineItem(groceries, true)) << "the cards edit nothing";
+}
 
-    accountView.transactionButtonGroupPushed(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCoverFlow()->coverFlowController()->totalDesktopImages() == 4; }));
-    EXPECT_EQ(shownCoverFlow()->graphView()->graph().mainLayerHelper().dataSets.front()->values.size(), 4);
-    EXPECT_EQ(checking->orderedLineItems().size(), 4);
-    // Dated now, so the last card: the new transaction itself, not opened anywhere.
-    const QList<QVTLineItem *> shown = shownCoverFlow()->visibleLineItems();
-    EXPECT_FALSE(QList<QVTLineItem *>({rentLine, salary, groceries}).contains(shown.constLast()));
-    EXPECT_FALSE(shownCoverFlow()->beginEditingLineItem(shown.constLast(), true));
+// The cards and the overview edit nothing: New opens its entry in the
+// register, and the entry abandoned there leaves the account as it was.
+TEST_F(CoverFlowInAccountViewTest, NewFromAnAspectThatEditsNothingOpensTheEntryInTheRegister)
+{
+    for (const quint64 aspect : {quint64(QVTAccountViewController::CoverFlowAspect),
+                                 quint64(QVTAccountViewController::OverviewAspect)}) {
+        SCOPED_TRACE(aspect);
+        accountView.setAspect(aspect);
+        ASSERT_EQ(accountView.aspect(), aspect);
+        accountView.transactionButtonGroupPushed(0);
+        EXPECT_EQ(accountView.aspect(), quint64(QVTAccountViewController::RegisterAspect));
+        auto *table = dynamic_cast<QVTTransactionTableViewController *>(accountView.currentViewController());
+        ASSERT_TRUE(table);
+        ASSERT_EQ(checking->orderedLineItems().size(), 4);
+        QVTLineItem *entry = checking->orderedLineItems().constLast();
+        EXPECT_FALSE(QList<QVTLineItem *>({rentLine, salary, groceries}).contains(entry));
+        EXPECT_TRUE(table->transactionEditorController()->editingNewTransaction());
+        EXPECT_EQ(table->selectedLineItems(), QList<QVTLineItem *>{entry}) << "the entry is open in the register";
+
+        // Escape's road.
+        table->transactionEditorController()->discardChanges();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(checking->orderedLineItems(), (QList<QVTLineItem *>{rentLine, salary, groceries}))
+            << "an abandoned entry leaves nothing behind";
+    }
 }
 
 TEST_F(CoverFlowInAccountViewTest, TheDeleteCommandReachesTheCoverFlowThroughTheResponderChain)

@@ -61,6 +61,8 @@ QVTLineItem *createLineItemForBalance(const std::optional<Decimal> &balance, con
             difference.isNegative() ? QStringLiteral("Withdrawal") : QStringLiteral("Deposit")));
     transaction->setTitle(qvtLocalizedString(QStringLiteral("Balance Adjust")));
     transaction->endEditing();
+    // The balance the account opens with comes before whatever else its day holds.
+    account->placeLineItemFirstInItsDay(item);
     return item;
 }
 

@@ -18,8 +18,9 @@ namespace QVTNewAccountFinishedController {
 
 // A "Balance Adjust" transaction that brings the account to the balance:
 // nothing without a balance or when the account already shows it (an
-// account without a total counts as 0). Dated on the date, else the day
-// before its first transaction, else today. Answers the account's line item.
+// account without a total counts as 0). Dated at the start of the date's
+// day, else of the day before its first transaction, else of today, and
+// first of that day. Answers the account's line item.
 QVTLineItem *createLineItemForBalance(const std::optional<mirvo::Decimal> &balance, const QDateTime &date,
                                       QVTPrimaryAccount *account);
 
