@@ -2105,6 +2105,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Mirvo-Dokumente (*.mirvo *.mirvoxml *.qif)</translation>
         </message>
         <message>
+            <source>Mirvo Documents (*.mirvo)</source>
+            <translation>Mirvo-Dokumente (*.mirvo)</translation>
+        </message>
+        <message>
             <source>Mirvo doesn't support requests to make new windows while browsing.  If this is critical to getting data from your bank, please use Safari or another browser.</source>
             <translation>Mirvo unterstützt beim Surfen keine Anfragen zum Öffnen neuer Fenster. Wenn dies für den Abruf der Daten Ihrer Bank unbedingt nötig ist, verwenden Sie bitte einen anderen Webbrowser.</translation>
         </message>
@@ -5300,6 +5304,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sichern…</translation>
         </message>
         <message>
+            <source>Save a Copy</source>
+            <translation>Kopie sichern</translation>
+        </message>
+        <message>
+            <source>Save a Copy…</source>
+            <translation>Kopie sichern …</translation>
+        </message>
+        <message>
             <source>Schedule Change</source>
             <translation>Planänderung</translation>
         </message>
@@ -5948,6 +5960,10 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sie dürfen nicht in den Ordner von „%1“ schreiben, daher können Ihre Änderungen dort nicht gesichert werden.</translation>
         </message>
         <message>
+            <source>The disk of “%1” is full, so changes you make cannot be saved there.</source>
+            <translation>Der Datenträger von „%1“ ist voll, daher können Ihre Änderungen dort nicht gesichert werden.</translation>
+        </message>
+        <message>
             <source>You do not have any realized gains.</source>
             <translation>Sie haben keine realisierten Gewinne.</translation>
         </message>
@@ -5962,14 +5978,6 @@ Diese Buchung ist zum Import markiert.</translation>
         <message>
             <source>Your Budget Is Ready</source>
             <translation>Ihr Budget ist fertig</translation>
-        </message>
-        <message>
-            <source>Your changes stay in the open document until it can be written and you choose Save again.</source>
-            <translation>Ihre Änderungen bleiben im geöffneten Dokument, bis es geändert werden darf und Sie erneut „Sichern“ wählen.</translation>
-        </message>
-        <message>
-            <source>Your changes stay in the open document until its folder can be written and you choose Save again.</source>
-            <translation>Ihre Änderungen bleiben im geöffneten Dokument, bis in seinen Ordner wieder geschrieben werden kann und Sie erneut „Sichern“ wählen.</translation>
         </message>
         <message>
             <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
@@ -6100,12 +6108,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits die Währung „%2“ mit dem Code „%3“.</translation>
         </message>
         <message>
-            <source>“%1” cannot be saved, because you cannot write to it.</source>
-            <translation>„%1“ kann nicht gesichert werden, weil Sie es nicht ändern dürfen.</translation>
+            <source>“%1” can't be changed, because you can't write to it.</source>
+            <translation>„%1“ kann nicht geändert werden, weil Sie es nicht ändern dürfen.</translation>
         </message>
         <message>
-            <source>“%1” cannot be saved, because you cannot write to its folder.</source>
-            <translation>„%1“ kann nicht gesichert werden, weil Sie nicht in seinen Ordner schreiben dürfen.</translation>
+            <source>“%1” can't be changed, because you can't write to its folder.</source>
+            <translation>„%1“ kann nicht geändert werden, weil Sie nicht in seinen Ordner schreiben dürfen.</translation>
+        </message>
+        <message>
+            <source>“%1” can't be changed, because its disk is full.</source>
+            <translation>„%1“ kann nicht geändert werden, weil sein Datenträger voll ist.</translation>
         </message>
         <message>
             <source>“%1” can't be opened because you don't have permission to read it.</source>

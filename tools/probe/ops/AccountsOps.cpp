@@ -5,8 +5,11 @@
 //     currency given (absent: the one the assistant proposes), with the
 //     starter reports its end adds.
 //   {"op":"doc.open","path":"…","password":null}
-//     → {"hasPassword","passwordForm","events","upgradedFrom"}: "upgradedFrom" is the model
-//       version this open upgraded the store from, null when it needed no upgrade.
+//     → {"hasPassword","passwordForm","events","upgradedFrom","readOnly"}: "upgradedFrom" is the model
+//       version this open upgraded the store from, null when it needed no upgrade; "readOnly"
+//       is why the document opened to be read only ("folder", "storeFile", "diskFull"), null
+//       when it may be written. An older store that cannot be upgraded where it is is
+//       upgraded in a copy of the probe's own, as the window does.
 //     A file File > Open refuses is refused with the window's sentence: QVTAppErrorDomain 103 (no
 //     document), 104 (damaged), 105 (not readable to this user); a wrong password stays
 //     QVTAccountModelErrorsDomain 4.
@@ -64,6 +67,21 @@ ProbeResult docCreate(const QJsonObject &request)
     return document.answerAfterSaving(true);
 }
 
+QJsonValue readOnlyName(QVTReadOnlyCause cause)
+{
+    switch (cause) {
+    case QVTReadOnlyCause::Folder:
+        return QStringLiteral("folder");
+    case QVTReadOnlyCause::StoreFile:
+        return QStringLiteral("storeFile");
+    case QVTReadOnlyCause::DiskFull:
+        return QStringLiteral("diskFull");
+    case QVTReadOnlyCause::None:
+        break;
+    }
+    return QJsonValue();
+}
+
 ProbeResult docOpen(const QJsonObject &request)
 {
     mirvo::Error error;
@@ -86,6 +104,7 @@ ProbeResult docOpen(const QJsonObject &request)
     const QString form = QVTPasswordDigest::formName(QVTPasswordDigest::formOf(document->passwordHash()));
     const bool hasPassword = document->hasPassword();
     const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();
+    const QVTReadOnlyCause readOnly = document->readOnlyCause();
     if (!document->save(&error))
         return ProbeResult::fail(error);
     tokens.clear();
@@ -94,7 +113,8 @@ ProbeResult docOpen(const QJsonObject &request)
                                        {QStringLiteral("passwordForm"), form.isEmpty() ? QJsonValue() : QJsonValue(form)},
                                        {QStringLiteral("events"), events},
                                        {QStringLiteral("upgradedFrom"),
-                                        upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)}});
+                                        upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)},
+                                       {QStringLiteral("readOnly"), readOnlyName(readOnly)}});
 }
 
 ProbeResult docSetPassword(const QJsonObject &request)
