@@ -268,7 +268,7 @@ void AccountsDocument::tellReadOnly()
     QVTUserInteraction::current().showInformation(sentence.arg(displayName()), QString(), windowForSheet());
 }
 
-bool AccountsDocument::accountsPackageMayWriteChange(QVTAccountsPackage *package, Error *error)
+bool AccountsDocument::accountsPackageMayWriteChange(QVTAccountsPackage *, Error *error)
 {
     // One question at a time: a save while it is up (the autosave) has its answer.
     if (m_askingToWrite || m_closed || !isLoaded()) {
@@ -290,12 +290,13 @@ bool AccountsDocument::accountsPackageMayWriteChange(QVTAccountsPackage *package
     m_askingToWrite = false;
     if (copied)
         return true;
-    // Taken back: nothing of it stays to be undone, saved or asked about at Quit.
+    // Taken back: nothing of it stays to be undone, saved or asked about at
+    // Quit. A scratch pad's change stays in its window, which goes on where
+    // it was.
     if (m_package->managedObjectContext()->hasChanges())
         m_package->discardUnsavedChanges();
     cancelPreviousPerformRequests(this, kAutosaveSelector, {});
     updateChangeCount(ChangeCleared);
-    (void)package; // a copy's own changes stay in its window, which goes on where it was
     setError(error, qvtMakeErrorChangeTakenBack());
     return false;
 }

@@ -111,12 +111,7 @@ public:
     // copy of it) has a change to write while the document is open to be
     // read. Answers true once the document may be written (the person saved
     // it as a copy, which it now is); false with the error the save answers.
-    virtual bool accountsPackageMayWriteChange(QVTAccountsPackage *package, mirvo::Error *error)
-    {
-        (void)package;
-        (void)error;
-        return false;
-    }
+    virtual bool accountsPackageMayWriteChange(QVTAccountsPackage * /*package*/, mirvo::Error * /*error*/) { return false; }
 };
 
 // The facade over one document's object context: the package folder on
