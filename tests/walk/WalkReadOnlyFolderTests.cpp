@@ -226,12 +226,10 @@ std::function<QString(QMessageBox *)> answerTheSheetWith(const QString &button)
 // asks at once; Save a Copy… writes the whole document, the entry with it,
 // where they choose, and the window goes on with the copy: the entry stays
 // open for typing, the title and the recent documents follow, a second edit
-// is saved into it, and Quit asks nothing. `files` says whether the files in
-// the folder are read-only too; `shows` is an account the source list must
-// show.
-void readOnlyLife(const char *road, bool files, const QString &shows = QStringLiteral("Savings"))
+// is saved into it, and Quit asks nothing. `shows` is an account the source
+// list must show.
+void readOnlyLife(const char *road, const QString &shows = QStringLiteral("Savings"))
 {
-    (void)files;
     const QString package = householdPackage();
     const QString copy = copyPath();
     ASSERT_TRUE(refusedToWriteIn(package)) << "this life is refused as its person is";
@@ -323,7 +321,7 @@ void readOnlyLife(const char *road, bool files, const QString &shows = QStringLi
 
 TEST(WalkReadOnlyFolderTest, DISABLED_AFolderThatCannotBeWrittenLife)
 {
-    readOnlyLife("read-only-folder", false);
+    readOnlyLife("read-only-folder");
 }
 
 // A document in a folder its person cannot write opens to be read; its first
@@ -686,7 +684,7 @@ TEST(WalkReadOnlyFolderTest, AnOlderDocumentInAFolderThatCannotBeWrittenOpensToB
 TEST(WalkReadOnlyFolderTest, DISABLED_JournalFilesLeftBehindLife)
 {
     // What the crash left in the log is read: the account renamed in it shows.
-    readOnlyLife("read-only-journal", true, QStringLiteral("Rainy Day"));
+    readOnlyLife("read-only-journal", QStringLiteral("Rainy Day"));
 }
 
 // The same document left with its journal files by a crash, folder and
