@@ -2105,6 +2105,10 @@ Adresse nicht im Adressbuch</translation>
             <translation>Mirvo-Dokumente (*.mirvo *.mirvoxml *.qif)</translation>
         </message>
         <message>
+            <source>Mirvo Documents (*.mirvo)</source>
+            <translation>Mirvo-Dokumente (*.mirvo)</translation>
+        </message>
+        <message>
             <source>Mirvo doesn't support requests to make new windows while browsing.  If this is critical to getting data from your bank, please use Safari or another browser.</source>
             <translation>Mirvo unterstützt beim Surfen keine Anfragen zum Öffnen neuer Fenster. Wenn dies für den Abruf der Daten Ihrer Bank unbedingt nötig ist, verwenden Sie bitte einen anderen Webbrowser.</translation>
         </message>
@@ -5308,6 +5312,14 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Sichern…</translation>
         </message>
         <message>
+            <source>Save a Copy</source>
+            <translation>Kopie sichern</translation>
+        </message>
+        <message>
+            <source>Save a Copy…</source>
+            <translation>Kopie sichern …</translation>
+        </message>
+        <message>
             <source>Schedule Change</source>
             <translation>Planänderung</translation>
         </message>
@@ -5992,14 +6004,6 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>Ihr Budget ist fertig</translation>
         </message>
         <message>
-            <source>Your changes stay in the open document until it can be written and you choose Save again.</source>
-            <translation>Ihre Änderungen bleiben im geöffneten Dokument, bis es geändert werden darf und Sie erneut „Sichern“ wählen.</translation>
-        </message>
-        <message>
-            <source>Your changes stay in the open document until its folder can be written and you choose Save again.</source>
-            <translation>Ihre Änderungen bleiben im geöffneten Dokument, bis in seinen Ordner wieder geschrieben werden kann und Sie erneut „Sichern“ wählen.</translation>
-        </message>
-        <message>
             <source>Your net worth has decreased from %@ (on %@) to %@ (%@) over %@.</source>
             <translation>Ihr Reinvermögen ist von %@ (am %@) auf %@ (%@) gesunken (Zeitraum: %@).</translation>
         </message>
@@ -6128,12 +6132,16 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ kann nicht hinzugefügt werden: Das Dokument enthält bereits die Währung „%2“ mit dem Code „%3“.</translation>
         </message>
         <message>
-            <source>“%1” cannot be saved, because you cannot write to it.</source>
-            <translation>„%1“ kann nicht gesichert werden, weil Sie es nicht ändern dürfen.</translation>
+            <source>“%1” can't be changed, because you can't write to it.</source>
+            <translation>„%1“ kann nicht geändert werden, weil Sie es nicht ändern dürfen.</translation>
         </message>
         <message>
-            <source>“%1” cannot be saved, because you cannot write to its folder.</source>
-            <translation>„%1“ kann nicht gesichert werden, weil Sie nicht in seinen Ordner schreiben dürfen.</translation>
+            <source>“%1” can't be changed, because you can't write to its folder.</source>
+            <translation>„%1“ kann nicht geändert werden, weil Sie nicht in seinen Ordner schreiben dürfen.</translation>
+        </message>
+        <message>
+            <source>“%1” can't be changed, because its disk is full.</source>
+            <translation>„%1“ kann nicht geändert werden, weil sein Datenträger voll ist.</translation>
         </message>
         <message>
             <source>“%1” can't be opened because you don't have permission to read it.</source>

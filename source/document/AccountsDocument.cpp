@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -111,8 +112,6 @@ std::shared_ptr<QVTAccountsPackage> AccountsDocument::sharedAccountsPackage()
     if (!m_package) {
         m_package = QVTAccountsPackage::initWithModel(qvtAccountsObjectModel());
         m_package->setDelegate(this);
-        // What cannot be written stays in the open document: its close asks for it.
-        m_package->setKeepsChangesWhileReadOnly(true);
         for (const auto &feature : qvtMakeDocumentFeaturePackages())
             m_package->addFeaturePackage(feature);
         observeContext();
@@ -243,7 +242,12 @@ void AccountsDocument::runOpenTimeSteps(bool afterPassword)
 
 bool AccountsDocument::isReadOnly() const
 {
-    return isLoaded() && m_package->isReadOnly();
+    return readOnlyCause() != QVTReadOnlyCause::None;
+}
+
+QVTReadOnlyCause AccountsDocument::readOnlyCause() const
+{
+    return isLoaded() ? m_package->readOnlyCause() : QVTReadOnlyCause::None;
 }
 
 void AccountsDocument::tellReadOnly()
@@ -251,13 +255,72 @@ void AccountsDocument::tellReadOnly()
     if (m_closed || !isLoaded())
         return;
     const PersistentStoreCoordinator &coordinator = *m_package->managedObjectContext()->persistentStoreCoordinator();
-    const QString readOnly = QVTOpenNotice::readOnly(m_fileURL, coordinator);
+    const QString readOnly = QVTOpenNotice::readOnly(m_fileURL, readOnlyCause());
     const QString journal = QVTOpenNotice::journalSetAside(m_fileURL, coordinator);
     if (readOnly.isEmpty() && journal.isEmpty())
         return;
     // One box: what the person can do with it first, then what was found.
     QVTUserInteraction::current().showInformation(readOnly.isEmpty() ? journal : readOnly,
                                                   readOnly.isEmpty() ? QString() : journal, windowForSheet());
+}
+
+bool AccountsDocument::accountsPackageMayWriteChange(QVTAccountsPackage *, Error *error)
+{
+    // One question at a time: a save while it is up (the autosave) has its answer.
+    if (m_askingToWrite || m_closed || !isLoaded()) {
+        setError(error, qvtMakeErrorChangeTakenBack());
+        return false;
+    }
+    m_askingToWrite = true;
+    const Error refusal = qvtMakeErrorCannotWritePackageAtURL(m_fileURL, readOnlyCause());
+    bool copied = false;
+    if (QVTUserInteraction::current().askToSaveACopy(refusal.localizedDescription(), windowForSheet())) {
+        const QString path = QVTUserInteraction::current().runSavePanel(
+            windowForSheet(), qvtLocalizedString(QStringLiteral("Save a Copy")), proposedCopyPath(),
+            qvtLocalizedString(QStringLiteral("Mirvo Documents (*.mirvo)")));
+        Error copyError;
+        copied = !path.isEmpty() && saveACopy(path, &copyError);
+        if (!copied && copyError)
+            QVTUserInteraction::current().presentError(copyError, windowForSheet());
+    }
+    m_askingToWrite = false;
+    if (copied)
+        return true;
+    // Taken back: nothing of it stays to be undone, saved or asked about at
+    // Quit. A scratch pad's change stays in its window, which goes on where
+    // it was.
+    if (m_package->managedObjectContext()->hasChanges())
+        m_package->discardUnsavedChanges();
+    cancelPreviousPerformRequests(this, kAutosaveSelector, {});
+    updateChangeCount(ChangeCleared);
+    setError(error, qvtMakeErrorChangeTakenBack());
+    return false;
+}
+
+QString AccountsDocument::proposedCopyPath() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString base = displayName();
+    QString path = QDir(folder).filePath(base + QStringLiteral(".mirvo"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1 %2.mirvo").arg(base).arg(n));
+    return path;
+}
+
+bool AccountsDocument::saveACopy(const QString &path, Error *error)
+{
+    QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!target.endsWith(QLatin1String(".mirvo"), Qt::CaseInsensitive))
+        target += QStringLiteral(".mirvo");
+    // The whole document, with what it holds unsaved, goes to the copy; the
+    // original's files are only read.
+    if (!writeToURL(target, false, error))
+        return false;
+    setFileURL(target);
+    updateChangeCount(ChangeCleared);
+    return true;
 }
 
 // Nothing done while opening can be undone or counts as a change.
@@ -290,16 +353,15 @@ bool AccountsDocument::saveDocument(Error *error)
     }
     if (!isLoaded()) // waiting for its password: there is nothing to write
         return true;
-    {
+    if (isReadOnly()) {
+        // A change asks first, holding nothing while the person answers.
+        if (!m_package->save(error))
+            return false;
+    } else {
         // No store change and no new child package during a save.
         const auto held = m_package->lockStore();
         if (!writeToURL(m_fileURL, false, error))
             return false;
-    }
-    // The package keeps what it could not write; the document stays edited.
-    if (isReadOnly() && isDocumentEdited()) {
-        setError(error, qvtMakeErrorCannotWritePackageAtURL(m_fileURL));
-        return false;
     }
     updateChangeCount(ChangeCleared);
     return true;
@@ -341,9 +403,7 @@ void AccountsDocument::qvtfAutosaveDocument()
 {
     updateFileModificationDate();
     Error error;
-    // A document that cannot be written said so as it opened; its changes
-    // wait in it for a Save, unasked.
-    if (!saveDocument(&error) && !isReadOnly())
+    if (!saveDocument(&error))
         QVTUserInteraction::current().presentError(error, windowForSheet());
 }
 

@@ -71,10 +71,12 @@ public:
     mirvo::ManagedObjectContext *managedObjectContext();
     // Whether the store is open (not while a password is awaited).
     bool isLoaded() const;
-    // Whether it is open for reading only: its folder is not the person's
-    // to write. Changes then stay in the open document until a Save can
-    // write them.
+    // Whether it is open to be read only, and why. Every change to it asks
+    // at once: the person saves a copy, which the window goes on with, or
+    // the change is taken back. What only shows it another way is kept
+    // for the session.
     bool isReadOnly() const;
+    QVTReadOnlyCause readOnlyCause() const;
     // The account manager sheet on the document window (a new one each time).
     // It and the two below are the features' (see QVTDocumentFeatures):
     // none where they are not registered.
@@ -224,6 +226,8 @@ public:
     QVTResponder *nextResponder() const override;
 
     void accountsPackageDidSave(QVTAccountsPackage *package) override;
+    // Asks whether to save a copy of a document open to be read.
+    bool accountsPackageMayWriteChange(QVTAccountsPackage *package, mirvo::Error *error) override;
 
     // -- import entry points: the responder of the import commands, between
     // the document and the application, made per document by the factory
@@ -261,6 +265,10 @@ private:
     void runOpenTimeSteps(bool afterPassword);
     // The one sentence that a document opened for reading cannot be saved.
     void tellReadOnly();
+    // A new place in the person's documents, named after the document.
+    QString proposedCopyPath() const;
+    // Writes the whole document at `path` and goes on with it there.
+    bool saveACopy(const QString &path, mirvo::Error *error);
     // At the close of a document whose folder can no longer be written.
     void tellWhenFolderTurnedReadOnly();
     void qvtfAutosaveDocument();
@@ -301,6 +309,7 @@ private:
     bool m_syncServiceRunning = false;
     bool m_opening = false;
     bool m_closed = false;
+    bool m_askingToWrite = false;
     bool m_hasMultipleCurrencies = false;
     QPointer<QObject> m_checkPrintingSetupController; // -- check printing
 };

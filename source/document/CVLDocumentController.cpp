@@ -110,8 +110,13 @@ void CVLDocumentController::addDocument(AccountsDocument *document)
     m_documents.append(document);
     connect(document, &AccountsDocument::documentWillClose, this, &CVLDocumentController::removeDocument);
     connect(document, &AccountsDocument::fileURLChanged, this, [this, document] {
-        if (m_documents.contains(document))
-            emit documentFileChanged(document);
+        if (!m_documents.contains(document))
+            return;
+        // The document goes on at its new place (a copy saved of one that
+        // could only be read): that is the one to open again.
+        if (!document->fileURL().isEmpty() && !m_untitledPackages.contains(document))
+            noteNewRecentDocumentURL(document->fileURL());
+        emit documentFileChanged(document);
     });
     connect(document, &QObject::destroyed, this, [this, document] { m_documents.removeAll(document); });
     emit documentAdded(document);

@@ -127,23 +127,21 @@ Error QVTOpenFailure::forReadFailure(const QString &path, const QString &package
     return readError;
 }
 
-QString QVTOpenNotice::readOnly(const QString &packagePath, const PersistentStoreCoordinator &coordinator)
+QString QVTOpenNotice::readOnly(const QString &packagePath, QVTReadOnlyCause cause)
 {
-    const QString name = QVTOpenFailure::shownName(packagePath);
-    const QString document = QFileInfo(name).completeBaseName();
-    switch (coordinator.readOnlyCause()) {
-    case PersistentStoreCoordinator::ReadOnlyCause::None:
+    const QString document = QFileInfo(QVTOpenFailure::shownName(packagePath)).completeBaseName();
+    switch (cause) {
+    case QVTReadOnlyCause::None:
         return {};
-    case PersistentStoreCoordinator::ReadOnlyCause::DiskFull:
+    case QVTReadOnlyCause::DiskFull:
         return qvtLocalizedString(QStringLiteral("The disk holding “%1” is full, so changes you make cannot be saved there."))
             .arg(document);
-    case PersistentStoreCoordinator::ReadOnlyCause::NotWritable:
+    case QVTReadOnlyCause::StoreFile:
+        return qvtLocalizedString(QStringLiteral("You cannot write to “%1”, so changes you make cannot be saved.")).arg(document);
+    case QVTReadOnlyCause::Folder:
         break;
     }
-    // A folder that may be written holds a store file that may not.
-    return (mayWrite(packagePath)
-                ? qvtLocalizedString(QStringLiteral("You cannot write to “%1”, so changes you make cannot be saved."))
-                : qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there.")))
+    return qvtLocalizedString(QStringLiteral("You cannot write to the folder of “%1”, so changes you make cannot be saved there."))
         .arg(document);
 }
 

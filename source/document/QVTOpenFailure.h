@@ -4,6 +4,8 @@
 
 #include <QString>
 
+enum class QVTReadOnlyCause;
+
 // Why a file chosen for opening does not open as a document, in the one
 // sentence a person is shown, naming the file: not a document of this
 // application, damaged, or not readable to them. What the store itself said
@@ -48,8 +50,8 @@ public:
 class QVTOpenNotice
 {
 public:
-    // Empty when the store can be written.
-    static QString readOnly(const QString &packagePath, const mirvo::PersistentStoreCoordinator &coordinator);
+    // Empty when the document can be written.
+    static QString readOnly(const QString &packagePath, QVTReadOnlyCause cause);
     // Empty when the open found no journal that was not the store's own.
     static QString journalSetAside(const QString &packagePath, const mirvo::PersistentStoreCoordinator &coordinator);
 };

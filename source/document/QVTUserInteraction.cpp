@@ -6,6 +6,7 @@
 #include "QVTValidationErrors.h"
 #include "base/QVTFLogging.h"
 #include "primary/QVTAccountModelErrors.h"
+#include "primary/QVTAccountsPackage.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -72,6 +73,8 @@ QHash<QString, QPointer<QMessageBox>> &saveFailureBoxes()
 
 void QVTUserInteraction::presentError(const mirvo::Error &error, QWidget *window)
 {
+    if (qvtIsChangeTakenBack(error))
+        return;
     if (QVTSaveFailure::isSaveFailure(error)) {
         presentSaveFailure(error, window);
         return;
@@ -143,6 +146,20 @@ void QVTUserInteraction::confirmDestructive(const QString &message, const QStrin
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, destructive, done = std::move(done)](int) { done(box->clickedButton() == destructive); });
     box->open();
+}
+
+bool QVTUserInteraction::askToSaveACopy(const QString &message, QWidget *window)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::NoButton, window);
+    box.setObjectName(QStringLiteral("saveACopySheet"));
+    QPushButton *copy = box.addButton(qvtLocalizedString(QStringLiteral("Save a Copy…")), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(copy);
+    box.setEscapeButton(cancel);
+    box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    // Answered before the change goes on: the save that asked waits for it.
+    box.exec();
+    return box.clickedButton() == copy;
 }
 
 void QVTUserInteraction::showInformation(const QString &message, const QString &informativeText, QWidget *window)

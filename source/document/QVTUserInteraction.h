@@ -26,7 +26,8 @@ public:
 
     // The application's error presentation: a sheet on `window`, or an
     // application-modal alert without one. The error is shown in its
-    // presentation form (qvtErrorForPresentation).
+    // presentation form (qvtErrorForPresentation). A change the person was
+    // asked about and took back is not shown at all.
     virtual void presentError(const mirvo::Error &error, QWidget *window);
     // One failed save, one box: the failure in a person's words
     // (QVTSaveFailure::forPresentation; an error worded already keeps its
@@ -51,6 +52,10 @@ public:
     // first, Return on Cancel; `done` runs once, YES only for the first button.
     virtual void confirmDestructive(const QString &message, const QString &informativeText,
                                     const QString &destructiveTitle, QWidget *window, std::function<void(bool)> done);
+    // The sheet of a change to a document that cannot be written: the
+    // sentence that names it and the cause, with Save a Copy… (the default)
+    // and Cancel. Answers, once chosen, whether to save a copy.
+    virtual bool askToSaveACopy(const QString &message, QWidget *window);
     // An informational sheet with only an OK button.
     virtual void showInformation(const QString &message, const QString &informativeText, QWidget *window);
     virtual void beep();

@@ -744,7 +744,7 @@ TEST(WalkFaultsTest, AJournalOfAnotherDocumentIsSetAsideAndTheDocumentOpensFromI
     EXPECT_EQ(result.value(QStringLiteral("notices")).toArray().toVariantList(),
               QVariantList{sentence.arg(QStringLiteral("Probed"))})
         << QJsonDocument(probed).toJson().toStdString();
-    EXPECT_FALSE(result.value(QStringLiteral("readOnly")).toBool());
+    EXPECT_TRUE(result.value(QStringLiteral("readOnly")).isNull()) << "it may be written";
 
     QProcessEnvironment german = germanSession();
     german.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
@@ -858,7 +858,8 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
     const QByteArray probedBefore = readFile(storeOf(onTheSmallDisk("Probed")));
     const QJsonObject probed = askProbe(probeRequest("doc.open", {{QStringLiteral("path"), onTheSmallDisk("Probed")}}));
     ASSERT_TRUE(probed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(probed).toJson().toStdString();
-    EXPECT_TRUE(probed.value(QStringLiteral("result")).toObject().value(QStringLiteral("readOnly")).toBool());
+    EXPECT_EQ(probed.value(QStringLiteral("result")).toObject().value(QStringLiteral("readOnly")).toString(),
+              QStringLiteral("diskFull"));
     EXPECT_EQ(probed.value(QStringLiteral("result")).toObject().value(QStringLiteral("notices")).toArray().toVariantList(),
               QVariantList{kFullDisk.arg(QStringLiteral("Probed"))})
         << QJsonDocument(probed).toJson().toStdString();

@@ -178,22 +178,33 @@ TEST(WalkNothingLostTest, DISABLED_ACheckLayoutThatCannotBeStoredLife)
     pause(100);
     walk.shot(QStringLiteral("voucher"), checks);
 
-    ASSERT_TRUE(Walk::clickToolbarButton(checks, QStringLiteral("Save")));
-    const QString said = answerTheMessage();
+    // Its Save asks, as every change of a document that cannot be written
+    // does, naming the document, not its folder; Cancel takes it back.
+    const auto saveAndCancel = [&] {
+        QString asked;
+        WindowWatch sheet(QStringLiteral("#saveACopySheet"), [&asked](QWidget *shown) {
+            auto *box = qobject_cast<QMessageBox *>(shown);
+            asked = box->text();
+            QTimer::singleShot(50, box, [box] { answerMessageBox(box, QStringLiteral("Cancel")); });
+        });
+        EXPECT_TRUE(Walk::clickToolbarButton(checks, QStringLiteral("Save")));
+        EXPECT_TRUE(waitFor([&] { return sheet.answered(); }, 8000)) << "the Save asks";
+        pause(300);
+        return asked;
+    };
+    const QString said = saveAndCancel();
     walk.shot(QStringLiteral("not-stored"), checks);
-    EXPECT_EQ(said, QString::fromUtf8("“Checks” cannot be saved, because you cannot write to it.")) << "the failure is said";
-    pause(300);
-    EXPECT_EQ(shownMessage(), nullptr) << "one sentence for one Save";
+    EXPECT_EQ(said, QString::fromUtf8("“Checks” can't be changed, because you can't write to it.")) << "the question is asked";
+    EXPECT_EQ(shownMessage(), nullptr) << "one question for one Save, no other box";
     ASSERT_TRUE(checks->isVisible()) << "the window stays with its edits";
     EXPECT_EQ(style->currentText(), QStringLiteral("Voucher"));
     EXPECT_EQ(storedCheckStyle(package), 0) << "the document holds no voucher layout";
 
-    // Saved again, it is refused again in one sentence, and still nothing goes.
-    ASSERT_TRUE(Walk::clickToolbarButton(checks, QStringLiteral("Save")));
-    EXPECT_EQ(answerTheMessage(), said);
+    // Saved again, it asks again, and still nothing goes.
+    EXPECT_EQ(saveAndCancel(), said);
     EXPECT_TRUE(checks->isVisible());
     EXPECT_EQ(style->currentText(), QStringLiteral("Voucher"));
-    EXPECT_EQ(shownMessage(), nullptr) << "one sentence for one Save";
+    EXPECT_EQ(shownMessage(), nullptr) << "one question for one Save";
 }
 
 TEST(WalkNothingLostTest, ACheckLayoutThatCannotBeStoredKeepsTheWindowAndItsEdits)

@@ -3,6 +3,7 @@
 // process of its own without root's file-permission capabilities, as a
 // person's account runs it, and first checks that it really is refused.
 
+#include "CVLDocumentController.h"
 #include "FilePermissions.h"
 #include "WalkHarness.h"
 #include "WalkReportPages.h"
@@ -15,16 +16,25 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -123,11 +133,11 @@ private:
 };
 
 // A withdrawal of the register given a new amount, typed as a person does;
-// the text of the amount field after it, or empty.
-QString typeNewAmount(QMainWindow *window, QTableView *table, int fromRow, const QString &amount)
+// the text of the amount field after it, or empty. `row` gets the row.
+QString typeNewAmount(QMainWindow *window, QTableView *table, int fromRow, const QString &amount, int *row = nullptr)
 {
-    for (int row = fromRow; row < 40 && row < table->model()->rowCount(); ++row) {
-        if (!clickRegisterRow(table, row))
+    for (int at = fromRow; at < 40 && at < table->model()->rowCount(); ++at) {
+        if (!clickRegisterRow(table, at))
             continue;
         QLineEdit *debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
         if (!debit || debit->text().isEmpty() || !typeIntoSavedField(window, QStringLiteral("debitField"), amount))
@@ -135,6 +145,8 @@ QString typeNewAmount(QMainWindow *window, QTableView *table, int fromRow, const
         debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
         QTest::keyClick(debit, Qt::Key_Return);
         pause(300);
+        if (row)
+            *row = at;
         return debit->text();
     }
     return {};
@@ -150,24 +162,82 @@ bool isBoxAbout(const QString &text, const char *fragment)
     return text.contains(QString::fromUtf8(fragment));
 }
 
+// The texts of every cell the register shows.
+QStringList shownRegisterTexts(QTableView *table)
+{
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            texts.append(table->model()->index(row, column).data().toString());
+    return texts;
+}
+
+// Every file of a package, by its place in it, with its bytes' digest: what
+// "as it was" compares, a file added or gone included.
+QMap<QString, QByteArray> digestsOfFiles(const QString &package)
+{
+    QMap<QString, QByteArray> digests;
+    QDirIterator it(package, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        digests.insert(QDir(package).relativeFilePath(path),
+                       file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                      : QByteArray("unreadable"));
+    }
+    return digests;
+}
+
+// The summary's totals as the window shows them against those of the saved
+// document at `package`, as the probe reads it: they agree.
+void expectTheSummaryShowsWhatIsSaved(QMainWindow *window, const QString &package)
+{
+    const QJsonObject summary = askProbe(probeRequest("doc.summary", {{QStringLiteral("path"), package}}));
+    ASSERT_TRUE(summary.value(QStringLiteral("ok")).toBool()) << QJsonDocument(summary).toJson().toStdString();
+    const auto digits = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("[^0-9-]"))); };
+    for (const char *key : {"totalAssets", "sumTotal"}) {
+        const QString saved = digits(QString::number(
+            summary.value(QStringLiteral("result")).toObject().value(QLatin1String(key)).toString().toDouble(), 'f', 2));
+        auto *shown = window->findChild<QLabel *>(QLatin1String(key) + QStringLiteral("Field"));
+        ASSERT_TRUE(shown) << key;
+        EXPECT_TRUE(waitFor([&] { return digits(shown->text()) == saved; }, 10000))
+            << key << " shows " << shown->text().toStdString() << ", the document holds " << saved.toStdString();
+    }
+}
+
+QString copyPath()
+{
+    return QDir(homePath()).filePath(QStringLiteral("Copies/Household Copy.mirvo"));
+}
+
 constexpr auto kOpenedToRead = "changes you make cannot be saved there";
-constexpr auto kCannotSave = "cannot be saved, because you cannot write to its folder";
+constexpr auto kCannotChange = "“Household” can't be changed, because you can't write to its folder.";
 constexpr auto kFolderTurnedReadOnly = "you can no longer write to its folder";
 
+// The sheet of a change answered with `button`; the save dialog, when it
+// opens, with the copy's place.
+std::function<QString(QMessageBox *)> answerTheSheetWith(const QString &button)
+{
+    return [button](QMessageBox *box) { return box->objectName() == QStringLiteral("saveACopySheet") ? button : QString(); };
+}
+
 // The life of a person with a document in a folder they cannot write: it
-// opens to be read with one sentence; an edit stays in it without a box, a
-// Save says it cannot be saved, Quit asks about the edit; once the folder
-// can be written, Save saves it. `files` says whether the files in the
-// folder are read-only too (the person makes them writable with it).
-// `shows` is an account the source list must show.
-void readOnlyLife(const char *road, bool files, const QString &shows = QStringLiteral("Savings"))
+// opens to be read with one sentence. Its first change, a new entry at +,
+// asks at once; Save a Copy… writes the whole document, the entry with it,
+// where they choose, and the window goes on with the copy: the entry stays
+// open for typing, the title and the recent documents follow, a second edit
+// is saved into it, and Quit asks nothing. `shows` is an account the source
+// list must show.
+void readOnlyLife(const char *road, const QString &shows = QStringLiteral("Savings"))
 {
     const QString package = householdPackage();
+    const QString copy = copyPath();
     ASSERT_TRUE(refusedToWriteIn(package)) << "this life is refused as its person is";
     const QStringList before = savedCheckingLines(package);
     ASSERT_FALSE(before.isEmpty()) << "the probe reads the document as its person can";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
 
-    BoxRecorder recorder;
+    BoxRecorder recorder(answerTheSheetWith(QString::fromUtf8("Save a Copy…")));
     Walk walk(QString::fromLatin1(road));
     walk.start({package});
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
@@ -191,96 +261,435 @@ void readOnlyLife(const char *road, bool files, const QString &shows = QStringLi
     EXPECT_GT(table->model()->rowCount(), 100) << "the register lists the transactions";
     walk.shot(QStringLiteral("register"), window);
 
-    // Two edits, each left to the autosave: no box, and the edit stays.
-    const qsizetype shown = recorder.boxes.size();
-    QString typed = typeNewAmount(window, table, 2, QStringLiteral("4321"));
-    ASSERT_TRUE(typed.contains(QStringLiteral("4,321")) || typed.contains(QStringLiteral("4321"))) << typed.toStdString();
-    typed = typeNewAmount(window, table, 6, QStringLiteral("8765"));
-    ASSERT_FALSE(typed.isEmpty());
-    pause(500);
-    walk.shot(QStringLiteral("edited"), window);
-    const QStringList others = recorder.saidSince(shown);
-    EXPECT_TRUE(others.isEmpty()) << "no box for the edits: " << others.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(linesEndingIn(savedCheckingLines(package), QStringLiteral("-4321")), 0) << "nothing was written";
-
-    // The probe opens it the same way, and its save says the one sentence.
+    // The probe opens it the same way, and a change there answers the window's sentence.
     const QJsonObject refused = askProbe(probeRequest("doc.addReport", {{QStringLiteral("path"), package},
                                                                         {QStringLiteral("name"), QStringLiteral("Kept")},
                                                                         {QStringLiteral("type"), 1},
                                                                         {QStringLiteral("currency"), QStringLiteral("USD")},
                                                                         {QStringLiteral("option"), 12}}));
     EXPECT_FALSE(refused.value(QStringLiteral("ok")).toBool()) << QJsonDocument(refused).toJson().toStdString();
-    EXPECT_TRUE(isBoxAbout(refused.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString(),
-                           kCannotSave))
+    EXPECT_EQ(refused.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString(),
+              QString::fromUtf8(kCannotChange))
         << QJsonDocument(refused).toJson().toStdString();
 
-    // Save says it cannot be saved, in one box.
-    qsizetype count = recorder.boxes.size();
-    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
-    QMessageBox *failed = recorder.waitForBox(count + 1);
-    ASSERT_TRUE(failed) << "Save says why it did not save";
-    walk.shot(QStringLiteral("save-refused"), failed);
-    EXPECT_TRUE(isBoxAbout(recorder.texts.value(count), kCannotSave)) << recorder.texts.value(count).toStdString();
-    ASSERT_TRUE(answerMessageBox(failed, QStringLiteral("OK")));
+    // A new entry at + asks at once; Save a Copy… opens the save dialog.
+    WindowWatch saveDialog(QStringLiteral("Save a Copy"), [&copy](QWidget *dialog) {
+        typePathAndReturn(qobject_cast<QFileDialog *>(dialog), copy);
+    });
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    ASSERT_TRUE(waitFor([&] { return saveDialog.answered(); }, 15000)) << "the sheet's Save a Copy… opens the save dialog";
+    ASSERT_TRUE(waitFor([&] { return window->windowTitle().contains(QStringLiteral("Household Copy")); }, 10000))
+        << "the window goes on with the copy: " << window->windowTitle().toStdString();
     pause(300);
-    EXPECT_EQ(recorder.boxes.size(), count + 1) << recorder.textsSince(count).join(QStringLiteral(" | ")).toStdString();
+    walk.shot(QStringLiteral("copied"), window);
+    EXPECT_EQ(recorder.saidSince(1), QStringList{QString::fromUtf8(kCannotChange) + QLatin1Char(' ')})
+        << "one question, at once, naming the document and the cause";
+    EXPECT_EQ(CVLDocumentController::sharedDocumentController().recentDocumentURLs().value(0), copy)
+        << "the recent documents follow the copy";
 
-    // Quit asks about the edit; Cancel keeps the document open.
-    count = recorder.boxes.size();
-    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Quit")));
-    QMessageBox *question = recorder.waitForBox(count + 1);
-    ASSERT_TRUE(question) << "Quit asks about the unsaved edit";
-    EXPECT_TRUE(recorder.texts.value(count).contains(QStringLiteral("save the changes"))) << recorder.texts.value(count).toStdString();
-    walk.shot(QStringLiteral("quit-asks"), question);
-    ASSERT_TRUE(answerMessageBox(question, QStringLiteral("Cancel")));
-    pause(300);
-    ASSERT_FALSE(walk.hasQuit());
-    ASSERT_TRUE(window->isVisible());
+    // The new entry stays open for typing, and is saved into the copy.
+    QWidget *typing = focused();
+    EXPECT_TRUE(typing && window->isAncestorOf(typing) && qobject_cast<QLineEdit *>(typing)) << describeWidget(typing);
+    QLineEdit *payee = waitForShownChild<QLineEdit>(window, QStringLiteral("payeeField"));
+    ASSERT_TRUE(payee) << "the new entry is still open";
+    QTest::mouseClick(payee, Qt::LeftButton);
+    QTest::keyClicks(payee, QStringLiteral("Zyx Copy Shop"));
+    QLineEdit *debit = waitForShownChild<QLineEdit>(window, QStringLiteral("debitField"));
+    ASSERT_TRUE(debit);
+    QTest::mouseClick(debit, Qt::LeftButton);
+    QTest::keyClicks(debit, QStringLiteral("12.34"));
+    QTest::keyClick(debit, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return linesEndingIn(savedCheckingLines(copy), QStringLiteral("-12.34")) == 1; }, 10000))
+        << "the entry typed after the question is in the copy";
 
-    // The folder can be written again: the first Save saves both edits.
-    ASSERT_TRUE(setWritable(package, true, files));
-    count = recorder.boxes.size();
-    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
-    pause(300);
-    EXPECT_EQ(recorder.boxes.size(), count) << recorder.textsSince(count).join(QStringLiteral(" | ")).toStdString();
-    const QStringList saved = savedCheckingLines(package);
-    EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-4321")), 1) << "the first edit is saved";
-    EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-8765")), 1) << "so is the second";
-    EXPECT_EQ(saved.size(), before.size());
+    // The copy is writable: a second edit is saved into it, unasked.
+    const qsizetype asked = recorder.boxes.size();
+    ASSERT_FALSE(typeNewAmount(window, table, 2, QStringLiteral("4321")).isEmpty());
+    EXPECT_TRUE(waitFor([&] { return linesEndingIn(savedCheckingLines(copy), QStringLiteral("-4321")) == 1; }, 10000));
+    EXPECT_TRUE(recorder.saidSince(asked).isEmpty()) << recorder.saidSince(asked).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(savedCheckingLines(copy).size(), before.size() + 1) << "the copy holds the whole document and the entry";
+    expectTheSummaryShowsWhatIsSaved(window, copy);
+    walk.shot(QStringLiteral("edited-in-the-copy"), window);
 
     // Nothing is left to ask about.
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Quit")));
-    ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000)) << recorder.textsSince(count).join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(recorder.boxes.size(), count);
+    ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000)) << recorder.textsSince(asked).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(recorder.saidSince(asked).isEmpty()) << recorder.saidSince(asked).join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
 
 TEST(WalkReadOnlyFolderTest, DISABLED_AFolderThatCannotBeWrittenLife)
 {
-    readOnlyLife("read-only-folder", false);
+    readOnlyLife("read-only-folder");
 }
 
-// (1) A document in a folder its person cannot write opens to be read, keeps
-// the edits made in it, and saves them once the folder can be written.
-TEST(WalkReadOnlyFolderTest, ADocumentInAFolderThatCannotBeWrittenOpensToBeReadAndKeepsItsEdits)
+// A document in a folder its person cannot write opens to be read; its first
+// change asks, and Save a Copy… goes on in a copy that holds it, leaving
+// every file of the original as it was.
+TEST(WalkReadOnlyFolderTest, ADocumentInAFolderThatCannotBeWrittenOpensToBeReadAndGoesOnInACopy)
 {
     const QString package = householdPackage();
     ASSERT_TRUE(copyPackage(knownStatePackage(), package));
     ASSERT_TRUE(setWritable(package, false, false));
+    QDir(copyPath()).removeRecursively();
+    const QMap<QString, QByteArray> original = digestsOfFiles(package);
     EXPECT_TRUE(runCaseAsAPerson(QStringLiteral("WalkReadOnlyFolderTest.DISABLED_AFolderThatCannotBeWrittenLife")));
+    EXPECT_EQ(digestsOfFiles(package), original) << "the original's files stay byte for byte as they were";
+    setWritable(package, true, true);
+    EXPECT_EQ(linesEndingIn(savedCheckingLines(copyPath()), QStringLiteral("-4321")), 1);
+    EXPECT_EQ(linesEndingIn(savedCheckingLines(package), QStringLiteral("-4321")), 0);
+}
+
+namespace {
+
+// The life of a person who changes a document they cannot write and takes
+// the change back: what only shows the document another way (the chosen
+// account, a sort, a column's width, the window's place) asks nothing; an
+// edit asks at once, Cancel takes it back with no Undo step left, and every
+// view shows what is stored: the register, the summary and a report. Quit
+// then asks nothing.
+void cancelLife()
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(refusedToWriteIn(package)) << "this life is refused as its person is";
+    const QStringList before = savedCheckingLines(package);
+    BoxRecorder recorder(answerTheSheetWith(QStringLiteral("Cancel")));
+    Walk walk(QStringLiteral("read-only-cancel"));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    QMessageBox *told = recorder.waitForBox(1);
+    ASSERT_TRUE(told);
+    ASSERT_TRUE(answerMessageBox(told, QStringLiteral("OK")));
+    pause(700);
+
+    // The report as it shows what is stored.
+    Walk::sourceList(window)->scrollToBottom();
+    pause(100);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("My Worth")));
+    ASSERT_TRUE(laidOutPages(window));
+    const QStringList reportBefore = exportedLines(window, QDir(homePath()).filePath(QStringLiteral("worth-before.pdf")));
+    ASSERT_FALSE(reportBefore.isEmpty()) << "the report is exported";
+
+    // Only showing it another way.
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Savings")));
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
+    table->setFocus();
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("View/Sort By/Payee")));
+    pause(300);
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("View/Sort By/Date")));
+    pause(300);
+    QHeaderView *header = table->horizontalHeader();
+    const int widest = header->logicalIndexAt(header->width() / 2);
+    header->resizeSection(widest, header->sectionSize(widest) + 40);
+    window->move(window->pos() + QPoint(40, 30));
+    pause(700);
+    walk.shot(QStringLiteral("shown-another-way"), window);
+    EXPECT_EQ(recorder.boxes.size(), 1) << "nothing that only shows the document asks: "
+                                        << recorder.textsSince(1).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(editMenuItem(window, QStringLiteral("Undo")), QString()) << "nothing to take back";
+
+    // An edit asks at once; Cancel takes it back.
+    ASSERT_FALSE(typeNewAmount(window, table, 2, QStringLiteral("4321")).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !recorder.saidSince(1).isEmpty(); }, 5000)) << "the edit asks";
+    pause(500);
+    walk.shot(QStringLiteral("taken-back"), window);
+    EXPECT_EQ(recorder.saidSince(1), QStringList{QString::fromUtf8(kCannotChange) + QLatin1Char(' ')})
+        << "one question and no other box";
+    EXPECT_EQ(savedCheckingLines(package), before) << "nothing was written";
+    EXPECT_TRUE(waitFor([&] { return !shownRegisterTexts(table).join(QLatin1Char('|')).contains(QStringLiteral("4,321")); }, 5000))
+        << "the register shows the stored amount again";
+    EXPECT_EQ(editMenuItem(window, QStringLiteral("Undo")), QString()) << "no Undo step is left";
+
+    // Every view shows what is stored.
+    expectTheSummaryShowsWhatIsSaved(window, package);
+    // The reports at the foot of the source list, scrolled to as a person does.
+    Walk::sourceList(window)->scrollToBottom();
+    pause(100);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("My Worth")));
+    ASSERT_TRUE(laidOutPages(window));
+    walk.shot(QStringLiteral("report-after"), window);
+    EXPECT_EQ(recorder.saidSince(1).size(), 1) << recorder.saidSince(1).join(QStringLiteral(" | ")).toStdString();
+    const QStringList reportAfter = exportedLines(window, QDir(homePath()).filePath(QStringLiteral("worth-after.pdf")));
+    EXPECT_EQ(reportAfter.join(QLatin1Char('\n')).toStdString(), reportBefore.join(QLatin1Char('\n')).toStdString())
+        << "the report shows what is stored";
+
+    // Nothing is marked changed: Quit asks nothing.
+    const qsizetype shown = recorder.boxes.size();
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Quit")));
+    ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000)) << recorder.textsSince(shown).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(recorder.saidSince(shown).isEmpty()) << recorder.saidSince(shown).join(QStringLiteral(" | ")).toStdString();
+}
+
+// The question in a German session: a new entry at + asks in German, with
+// the German buttons, Save a Copy… the default; Abbrechen takes the entry
+// back.
+void germanQuestionLife()
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(refusedToWriteIn(package));
+    QStringList buttons;
+    QString defaultButton;
+    BoxRecorder recorder([&](QMessageBox *box) {
+        if (box->objectName() != QStringLiteral("saveACopySheet"))
+            return QString();
+        for (QAbstractButton *button : box->buttons())
+            buttons.append(button->text());
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        return QStringLiteral("Abbrechen");
+    });
+    Walk walk(QStringLiteral("read-only-german"));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    QMessageBox *told = recorder.waitForBox(1);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(recorder.texts.value(0).trimmed(), QString::fromUtf8("Sie dürfen nicht in den Ordner von „Household“ schreiben, "
+                                                                   "daher können Ihre Änderungen dort nicht gesichert werden."));
+    ASSERT_TRUE(answerMessageBox(told, QStringLiteral("OK")));
+    pause(700);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
+    const int rows = table->model()->rowCount();
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    ASSERT_TRUE(waitFor([&] { return recorder.boxes.size() >= 2; }, 10000)) << "the new entry asks at once";
+    pause(500);
+    walk.shot(QStringLiteral("taken-back"), window);
+    EXPECT_EQ(recorder.texts.value(1).trimmed(),
+              QString::fromUtf8("„Household“ kann nicht geändert werden, weil Sie nicht in seinen Ordner schreiben dürfen."));
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Kopie sichern …"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(defaultButton, QString::fromUtf8("Kopie sichern …"));
+    EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == rows; }, 5000))
+        << "the new entry is taken back: " << table->model()->rowCount() << " rows of " << rows;
+    EXPECT_EQ(recorder.boxes.size(), 2) << recorder.texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Two roads through editors that save on their own ask the same: a report's
+// Save (Cancel: the editor stays with the person's settings, nothing stored)
+// and New Account… (Save a Copy…: the assistant finishes, its account in the
+// copy).
+void editorsAskLife()
+{
+    const QString package = householdPackage();
+    const QString copy = copyPath();
+    ASSERT_TRUE(refusedToWriteIn(package));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+    QString answer = QStringLiteral("Cancel");
+    BoxRecorder recorder([&answer](QMessageBox *box) {
+        return box->objectName() == QStringLiteral("saveACopySheet") ? answer : QString();
+    });
+    Walk walk(QStringLiteral("read-only-editors"));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window);
+    QMessageBox *told = recorder.waitForBox(1);
+    ASSERT_TRUE(told);
+    ASSERT_TRUE(answerMessageBox(told, QStringLiteral("OK")));
+    pause(700);
+
+    // The report editor's Save asks; Cancel leaves the stored report.
+    QPointer<QWidget> editor;
+    ASSERT_TRUE(Walk::withSourceListContextMenu(window, QStringLiteral("My Worth"), [&](QMenu *menu) {
+        Walk::clickMenuItem(menu, QString::fromUtf8("Edit…"));
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget *each : shownWindows())
+            if (shownChild(each, QStringLiteral("nameField")) && shownChild(each, QStringLiteral("saveButton")))
+                editor = each;
+        return editor != nullptr;
+    })) << "the report editor opens";
+    auto *name = qobject_cast<QLineEdit *>(shownChild(editor, QStringLiteral("nameField")));
+    ASSERT_TRUE(name);
+    // The editor's own Save, beside its name field.
+    QPointer<QWidget> around = name;
+    while (around && !shownChild(around, QStringLiteral("saveButton")))
+        around = around->parentWidget();
+    ASSERT_TRUE(around);
+    auto *save = qobject_cast<QAbstractButton *>(shownChild(around, QStringLiteral("saveButton")));
+    ASSERT_TRUE(save);
+    typeOver(name, QStringLiteral("My Riches"));
+    walk.shot(QStringLiteral("report-renamed"), name->window());
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return recorder.boxes.size() >= 2; }, 5000)) << "the report's Save asks";
+    pause(500);
+    walk.shot(QStringLiteral("report-asked"), window);
+    EXPECT_EQ(recorder.saidSince(1), QStringList{QString::fromUtf8(kCannotChange) + QLatin1Char(' ')});
+    const QByteArray stored = QJsonDocument(askProbe(probeRequest("doc.dump", {{QStringLiteral("path"), package}}))).toJson();
+    EXPECT_FALSE(stored.contains("My Riches"));
+    // The editor, where it still shows, is left by its Cancel.
+    if (auto *cancel = around ? qobject_cast<QAbstractButton *>(shownChild(around, QStringLiteral("cancelButton"))) : nullptr)
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    pause(300);
+    EXPECT_EQ(editMenuItem(window, QStringLiteral("Undo")), QString()) << "no Undo step is left";
+
+    // New Account… asks the same; Save a Copy… lets it finish in the copy.
+    answer = QString::fromUtf8("Save a Copy…");
+    WindowWatch saveDialog(QStringLiteral("Save a Copy"), [&copy](QWidget *dialog) {
+        typePathAndReturn(qobject_cast<QFileDialog *>(dialog), copy);
+    });
+    const qsizetype asked = recorder.boxes.size();
+    ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Accounts/New Account…")));
+    QPointer<QWidget> assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"));
+    ASSERT_TRUE(assistant);
+    auto *field = waitForShownChild<QLineEdit>(assistant, QStringLiteral("accountName"));
+    ASSERT_TRUE(field);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("Piggy Bank"));
+    bool done = false;
+    waitFor([&] {
+        if (!assistant || !assistant->isVisible())
+            return true;
+        if (auto *next = qobject_cast<QPushButton *>(shownChild(assistant, QStringLiteral("continueButton")));
+            next && next->text() == QStringLiteral("Done")) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            done = true;
+            return true;
+        }
+        if (clickButton(assistant, QStringLiteral("#notAtFIButton")))
+            return false;
+        if (auto *next = qobject_cast<QPushButton *>(shownChild(assistant, QStringLiteral("continueButton")));
+            next && next->isEnabled()) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            pause(200);
+        }
+        return false;
+    }, 40000);
+    EXPECT_TRUE(done) << "the assistant finishes";
+    EXPECT_TRUE(saveDialog.answered()) << "New Account… asked, and Save a Copy… opened the save dialog";
+    ASSERT_TRUE(waitFor([&] { return window->windowTitle().contains(QStringLiteral("Household Copy")); }, 10000));
+    pause(500);
+    walk.shot(QStringLiteral("account-in-the-copy"), window);
+    EXPECT_EQ(recorder.saidSince(asked), QStringList{QString::fromUtf8(kCannotChange) + QLatin1Char(' ')});
+    const QByteArray copied = QJsonDocument(askProbe(probeRequest("doc.dump", {{QStringLiteral("path"), copy}}))).toJson();
+    EXPECT_TRUE(copied.contains("Piggy Bank")) << "the copy holds the new account";
+    const QByteArray original = QJsonDocument(askProbe(probeRequest("doc.dump", {{QStringLiteral("path"), package}}))).toJson();
+    EXPECT_FALSE(original.contains("Piggy Bank"));
+}
+
+// A document an earlier build wrote, in a folder its person cannot write:
+// it opens to be read, upgraded in a copy of the program's own; its
+// register shows and a change asks as in any document that cannot be written.
+void olderDocumentLife()
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(refusedToWriteIn(package));
+    BoxRecorder recorder(answerTheSheetWith(QStringLiteral("Cancel")));
+    Walk walk(QStringLiteral("read-only-older"));
+    walk.start({package});
+    QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(window) << "the older document opens";
+    QMessageBox *told = recorder.waitForBox(1);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(isBoxAbout(recorder.texts.value(0), kOpenedToRead)) << recorder.texts.value(0).toStdString();
+    walk.shot(QStringLiteral("opened"), told);
+    ASSERT_TRUE(answerMessageBox(told, QStringLiteral("OK")));
+    pause(700);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    QTableView *table = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
+    EXPECT_GT(table->model()->rowCount(), 10) << "the register lists its transactions";
+    walk.shot(QStringLiteral("register"), window);
+    const int rows = table->model()->rowCount();
+    ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("+"), 5000));
+    ASSERT_TRUE(waitFor([&] { return recorder.boxes.size() >= 2; }, 10000)) << "a change asks";
+    EXPECT_EQ(recorder.saidSince(1), QStringList{QString::fromUtf8(kCannotChange) + QLatin1Char(' ')});
+    EXPECT_TRUE(waitFor([&] { return table->model()->rowCount() == rows; }, 5000));
+
+    // The probe opens it the same way.
+    const QJsonObject opened = askProbe(probeRequest("doc.open", {{QStringLiteral("path"), package}}));
+    EXPECT_TRUE(opened.value(QStringLiteral("ok")).toBool()) << QJsonDocument(opened).toJson().toStdString();
+    EXPECT_EQ(opened.value(QStringLiteral("result")).toObject().value(QStringLiteral("readOnly")).toString(), QStringLiteral("folder"));
+    EXPECT_FALSE(opened.value(QStringLiteral("result")).toObject().value(QStringLiteral("upgradedFrom")).toString().isEmpty())
+        << "upgraded, in its copy";
+}
+
+} // namespace
+
+TEST(WalkReadOnlyFolderTest, DISABLED_ACancelledChangeLife)
+{
+    cancelLife();
+}
+
+// A change taken back leaves nothing: no Undo step, nothing marked changed,
+// every view showing what is stored; showing it another way asks nothing.
+TEST(WalkReadOnlyFolderTest, CancelTakesTheChangeBackAndShowingItAnotherWayAsksNothing)
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(setWritable(package, false, false));
+    const QMap<QString, QByteArray> original = digestsOfFiles(package);
+    EXPECT_TRUE(runCaseAsAPerson(QStringLiteral("WalkReadOnlyFolderTest.DISABLED_ACancelledChangeLife")));
+    EXPECT_EQ(digestsOfFiles(package), original);
+    setWritable(package, true, true);
+}
+
+TEST(WalkReadOnlyFolderTest, DISABLED_TheQuestionInGermanLife)
+{
+    germanQuestionLife();
+}
+
+TEST(WalkReadOnlyFolderTest, TheQuestionInAGermanSession)
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(setWritable(package, false, false));
+    QProcessEnvironment environment = germanSession();
+    environment.insert(QStringLiteral("MIRVO_WALK_HOME"), homePath());
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkReadOnlyFolderTest.DISABLED_TheQuestionInGermanLife"),
+                                          withoutFilePermissionOverride(), environment));
+    setWritable(package, true, true);
+}
+
+TEST(WalkReadOnlyFolderTest, DISABLED_EditorsThatSaveAskTheSameLife)
+{
+    editorsAskLife();
+}
+
+// The report editor and New Account… meet the same question as the register.
+TEST(WalkReadOnlyFolderTest, AReportSaveAndNewAccountAskTheSame)
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_TRUE(setWritable(package, false, false));
+    QDir(copyPath()).removeRecursively();
+    const QMap<QString, QByteArray> original = digestsOfFiles(package);
+    EXPECT_TRUE(runCaseAsAPerson(QStringLiteral("WalkReadOnlyFolderTest.DISABLED_EditorsThatSaveAskTheSameLife")));
+    EXPECT_EQ(digestsOfFiles(package), original);
+    setWritable(package, true, true);
+}
+
+TEST(WalkReadOnlyFolderTest, DISABLED_AnOlderDocumentLife)
+{
+    olderDocumentLife();
+}
+
+// A document of the first stored model in a folder that cannot be written
+// opens to be read; nothing is written beside it.
+TEST(WalkReadOnlyFolderTest, AnOlderDocumentInAFolderThatCannotBeWrittenOpensToBeRead)
+{
+    const QString package = householdPackage();
+    ASSERT_TRUE(copyPackage(QStringLiteral(MIRVO_SOURCE_DIR "/testdata/store-versions/MirvoAccounts-73495956512b4321/document.mirvo"),
+                            package));
+    ASSERT_TRUE(setWritable(package, false, true));
+    const QMap<QString, QByteArray> original = digestsOfFiles(package);
+    EXPECT_TRUE(runCaseAsAPerson(QStringLiteral("WalkReadOnlyFolderTest.DISABLED_AnOlderDocumentLife")));
+    EXPECT_EQ(digestsOfFiles(package), original) << "nothing is written beside it";
     setWritable(package, true, true);
 }
 
 TEST(WalkReadOnlyFolderTest, DISABLED_JournalFilesLeftBehindLife)
 {
     // What the crash left in the log is read: the account renamed in it shows.
-    readOnlyLife("read-only-journal", true, QStringLiteral("Rainy Day"));
+    readOnlyLife("read-only-journal", QStringLiteral("Rainy Day"));
 }
 
-// (1) The same document left with its journal files by a crash, folder and
-// files read-only: what the crash's log holds shows, and nothing of it or
-// of the edits is lost.
+// The same document left with its journal files by a crash, folder and
+// files read-only: what the crash's log holds shows and goes into the copy,
+// and nothing of it is lost.
 TEST(WalkReadOnlyFolderTest, ADocumentLeftWithItsJournalFilesInAReadOnlyFolderOpensToBeRead)
 {
     const QString package = householdPackage();
@@ -305,7 +714,12 @@ TEST(WalkReadOnlyFolderTest, ADocumentLeftWithItsJournalFilesInAReadOnlyFolderOp
     }
     ASSERT_TRUE(QFileInfo::exists(QDir(package).filePath(QStringLiteral("accountsData.mirvo-shm"))));
     ASSERT_TRUE(setWritable(package, false, true));
+    QDir(copyPath()).removeRecursively();
+    const QMap<QString, QByteArray> original = digestsOfFiles(package);
     EXPECT_TRUE(runCaseAsAPerson(QStringLiteral("WalkReadOnlyFolderTest.DISABLED_JournalFilesLeftBehindLife")));
+    EXPECT_EQ(digestsOfFiles(package), original) << "the original's files, its log's too, stay as they were";
+    const QJsonObject copied = askProbe(probeRequest("doc.dump", {{QStringLiteral("path"), copyPath()}}));
+    EXPECT_TRUE(QJsonDocument(copied).toJson().contains("Rainy Day")) << "the copy holds what the log held";
     setWritable(package, true, true);
     const QJsonObject dump = askProbe(probeRequest("doc.dump", {{QStringLiteral("path"), package}}));
     EXPECT_TRUE(QJsonDocument(dump).toJson().contains("Rainy Day")) << "the renaming the log held is kept";

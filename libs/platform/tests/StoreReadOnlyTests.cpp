@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,17 @@ bool fillTheDisk(const QString &filler)
     return errno == ENOSPC;
 }
 
+// Every file of a folder with its bytes: what "as it was" compares.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(info.filePath());
+        files.insert(info.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return files;
+}
+
 } // namespace
 
 // A store on a full disk: SQLite cannot make the index of its log, which it
@@ -314,4 +326,84 @@ TEST(StoreReadOnly, ALogNotItsOwnInAFolderThatCannotBeWrittenStaysUnappliedUntil
     });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(failed, 0);
+}
+
+TEST(StoreReadOnly, AStoreOpenToBeReadIsCopiedWholeElsewhereAndWrittenThereLeavingItAsItWas)
+{
+    const Case cases[] = {
+        {"the folder read-only", false, false},
+        {"folder and file read-only", true, false},
+        {"a log left behind, all read-only", true, true},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Household.mirvo"));
+        const QString elsewhere = dir.filePath(QStringLiteral("Copy.mirvo"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QDir().mkdir(elsewhere));
+        const QString store = QDir(folder).filePath(QStringLiteral("accountsData.mirvo"));
+        const QString copy = QDir(elsewhere).filePath(QStringLiteral("accountsData.mirvo"));
+        const auto model = makeTestModel();
+        {
+            auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+            Error error;
+            ASSERT_TRUE(coordinator->addPersistentStore(store, &error));
+            ManagedObjectContext context(coordinator);
+            addTransaction(context, "saved");
+            ASSERT_TRUE(context.save(&error));
+            if (each.logLeft) {
+                addTransaction(context, "in the log");
+                ASSERT_TRUE(context.save(&error));
+                for (const char *suffix : {"", "-wal", "-shm"})
+                    ASSERT_TRUE(QFile::copy(store + QLatin1String(suffix),
+                                            dir.filePath(QStringLiteral("copy")) + QLatin1String(suffix)));
+            }
+        }
+        if (each.logLeft)
+            for (const char *suffix : {"", "-wal", "-shm"}) {
+                QFile::remove(store + QLatin1String(suffix));
+                ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("copy")) + QLatin1String(suffix),
+                                          store + QLatin1String(suffix)));
+            }
+        const int stored = each.logLeft ? 2 : 1;
+        if (each.filesReadOnly)
+            for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+                ASSERT_EQ(::chmod(QFile::encodeName(file.filePath()).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        const QMap<QString, QByteArray> before = filesOf(folder);
+
+        const int failed = runAsAPerson([&] {
+            if (!refusedToWriteIn(folder))
+                return 1;
+            Error error;
+            auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+            coordinator->setReadsUnwritableStore(true);
+            if (!coordinator->addPersistentStore(store, &error) || !coordinator->isReadOnly())
+                return 2;
+            ManagedObjectContext context(coordinator);
+            addTransaction(context, "new");
+            if (!coordinator->moveStore(copy, true, &error))
+                return 3;
+            if (coordinator->isReadOnly() || coordinator->storePath() != copy)
+                return 4; // the copy is written from now on
+            if (!context.save(&error))
+                return 5;
+            addTransaction(context, "second");
+            if (!context.save(&error))
+                return 6;
+            return titledCount(context) == stored + 2 ? 0 : 7;
+        });
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(filesOf(folder), before) << "the original stays byte for byte as it was";
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+            ::chmod(QFile::encodeName(file.filePath()).constData(), 0644);
+
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(model);
+        Error error;
+        ASSERT_TRUE(coordinator->addPersistentStore(copy, &error));
+        ManagedObjectContext context(coordinator);
+        EXPECT_EQ(titledCount(context), stored + 2) << "the copy holds all that was read, and both changes";
+    }
 }

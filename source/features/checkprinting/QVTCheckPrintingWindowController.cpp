@@ -358,7 +358,8 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
             return true;
         // Saved at once: the window goes only once the document holds the
         // layout. A layout that cannot be written is taken back out of the
-        // document (the window keeps it), so that no later save meets it again.
+        // document (the window keeps it), so that no later save meets it
+        // again; in a document open to be read, the save asks first.
         mirvo::Error error;
         QVTAccountsPackage *package = edited->accountsPackage();
         mirvo::ManagedObjectContext *context = edited->managedObjectContext();
@@ -367,12 +368,6 @@ void QVTCheckPrintingWindowController::showCheckPrintingSetupWindow(AccountsDocu
             undo->beginUndoGrouping();
         bool stored = QVTCheckLayoutStore::storeLayout(edited, finished->setup().checkLayoutInfo(), &error)
             && (!package || package->save(&error));
-        // A document that cannot be written keeps its edits unsaved; this
-        // Save asked for the layout on disk, so it is refused as File > Save is.
-        if (stored && owner->isReadOnly()) {
-            error = qvtMakeErrorCannotWritePackageAtURL(owner->fileURL());
-            stored = false;
-        }
         if (undo && stored)
             undo->endUndoGrouping();
         else if (undo)

@@ -1,5 +1,7 @@
 #include "QVTNewAccountSetBalanceViewController.h"
 
+#include "primary/QVTAccountsPackage.h"
+
 #include "QVTNewAccountFinishedController.h"
 #include "QVTNewAccountFinishedViewController.h"
 #include "QVTNewAccountInsertLineItemProgressViewController.h"
@@ -99,7 +101,9 @@ void QVTNewAccountSetBalanceViewController::next()
         QVTNewAccountFinishedController::createLineItemForBalance(balance, info->accountBalanceDate, account);
     }
     if (!QVTNewAccountFinishedController::commitAccount(account, &error)) {
-        showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
+        // A change the person took back when asked needs no word; the step stays.
+        if (!qvtIsChangeTakenBack(error))
+            showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
         return;
     }
     push(std::make_unique<QVTNewAccountFinishedViewController>());

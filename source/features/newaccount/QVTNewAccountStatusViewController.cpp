@@ -1,5 +1,7 @@
 #include "QVTNewAccountStatusViewController.h"
 
+#include "primary/QVTAccountsPackage.h"
+
 #include "QVTNewAccountEnterCostBasisViewController.h"
 #include "QVTNewAccountFinishedController.h"
 #include "QVTNewAccountFinishedViewController.h"
@@ -90,7 +92,9 @@ void QVTNewAccountStatusViewController::doItLater()
     QVTNewAccountFinishedController::createLineItemForBalance(info->accountBalance, QDateTime(), scratchPadAccount());
     mirvo::Error error;
     if (!QVTNewAccountFinishedController::commitAccount(scratchPadAccount(), &error)) {
-        showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
+        // A change the person took back when asked needs no word; the step stays.
+        if (!qvtIsChangeTakenBack(error))
+            showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
         return;
     }
     push(std::make_unique<QVTNewAccountFinishedViewController>());

@@ -126,7 +126,9 @@ bool QVTNewAccountTransactionsViewController::commitPendingLineItems()
     mirvo::Error error;
     if (QVTNewAccountFinishedController::commitAccount(scratchPadAccount(), &error))
         return true;
-    showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
+    // A change the person took back when asked needs no word; the step stays.
+    if (!qvtIsChangeTakenBack(error))
+        showAlert({error.localizedDescription(), error.localizedRecoverySuggestion()}, QVTNewAccountAlerts::Kind::Critical);
     return false;
 }
 

@@ -263,7 +263,8 @@ void QVTReportEditorWindowController::save()
         return;
     mirvo::Error error;
     const bool saved = saveReport(&error);
-    if (!saved && isWindowLoaded())
+    // A change the person took back when asked needs no word; the window stays.
+    if (!saved && isWindowLoaded() && !qvtIsChangeTakenBack(error))
         QMessageBox::warning(window(), editorText("The report could not be saved"), error.localizedDescription());
     if (saved) {
         reportSaveAndClose(saved, m_report, &QVTMainSourceListItemEditorDelegate::reportEditorControllerDidCommitChanges);

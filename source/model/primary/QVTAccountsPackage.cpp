@@ -317,6 +317,48 @@ const QString kFilesKeyMetadataKey = QStringLiteral("MirvoSealedFilesKey");
 
 } // namespace
 
+bool QVTAccountsPackage::addStoreToRead(const QString &storePath, Error *error)
+{
+    Error storeError;
+    if (addStore(storePath, &storeError))
+        return true;
+    // A store that opens to be read needs no write; one refused for want of
+    // a write here is an older one whose upgrade cannot be written beside it.
+    const bool unwritableHere = !mayWrite(QFileInfo(storePath).absolutePath()) || !mayWrite(storePath);
+    if (!unwritableHere || !PersistentStoreCoordinator::isUnwritableStoreError(storeError)) {
+        setError(error, storeError);
+        return false;
+    }
+    qCInfo(qvtfLogCategory).noquote() << "upgrading a copy of" << storePath << "to read it:" << storeError.localizedDescription();
+    return addUpgradedPrivateCopy(storePath, error);
+}
+
+bool QVTAccountsPackage::addUpgradedPrivateCopy(const QString &storePath, Error *error)
+{
+    auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("mirvo-read-XXXXXX")));
+    if (!folder->isValid()) {
+        setError(error, packageError(QVTAccountsPackageFolderError,
+                                     QStringLiteral("Cannot make a folder to read %1 in").arg(storePath), storePath));
+        return false;
+    }
+    // The store with what its log holds (a crash's): the copy reads as it would.
+    const QString copy = folder->filePath(QFileInfo(storePath).fileName());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        if (!QFileInfo::exists(storePath + suffix))
+            continue;
+        if (!QFile::copy(storePath + suffix, copy + suffix)
+            || !QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            setError(error, packageError(QVTAccountsPackageFolderError, QStringLiteral("Cannot copy %1").arg(storePath),
+                                         storePath));
+            return false;
+        }
+    }
+    if (!addStore(copy, error))
+        return false;
+    m_privateCopy = std::move(folder);
+    return true;
+}
+
 bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QString> &password, Error *error)
 {
     const QString url = cleanPath(path);
@@ -367,7 +409,7 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         }
         coordinator.setStoreKey(key);
         coordinator.setReadsUnwritableStore(true);
-        if (!addStore(storePath, error)) {
+        if (!addStoreToRead(storePath, error)) {
             coordinator.setStoreKey(std::nullopt);
             m_filesKey.reset();
             return false;
@@ -387,10 +429,18 @@ bool QVTAccountsPackage::readFromURL(const QString &path, const std::optional<QS
         if (!m_storeAdopted) {
             coordinator.setStoreKey(std::nullopt);
             coordinator.setReadsUnwritableStore(true);
-            if (!addStore(storePath, error))
+            if (!addStoreToRead(storePath, error))
                 return false;
         }
     }
+    // A store read where it cannot be written (itself, or the upgraded copy
+    // of it) makes the document one to be read.
+    if (coordinator.readOnlyCause() == PersistentStoreCoordinator::ReadOnlyCause::DiskFull)
+        m_readOnlyCause = QVTReadOnlyCause::DiskFull;
+    else
+        m_readOnlyCause = coordinator.isReadOnly() || m_privateCopy
+            ? (mayWrite(url) ? QVTReadOnlyCause::StoreFile : QVTReadOnlyCause::Folder)
+            : QVTReadOnlyCause::None;
     // Rewriting the protection waits for an open where the package can be written.
     if (password && !isReadOnly() && QVTPasswordDigest::formOf(passwordHash()) == QVTPasswordDigest::Form::SHA1)
         upgradePasswordDigest(*password);
@@ -508,63 +558,100 @@ bool QVTAccountsPackage::writeToURL(const QString &path, Error *error)
             return false;
         }
         m_packageURL = url;
+        // The copy is the person's own: what only could be read is written there.
+        m_readOnlyCause = QVTReadOnlyCause::None;
+        m_privateCopy.reset();
     }
     return save(error);
 }
 
-bool QVTAccountsPackage::isReadOnly() const
+QVTReadOnlyCause QVTAccountsPackage::readOnlyCause() const
 {
-    return m_context && m_context->persistentStoreCoordinator()->isReadOnly();
+    return (m_mainPackage ? m_mainPackage.get() : this)->m_readOnlyCause;
 }
 
-Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath)
+void QVTAccountsPackage::setReadOnly(QVTReadOnlyCause cause)
 {
+    mainAccountsPackage()->m_readOnlyCause = cause;
+}
+
+Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath, QVTReadOnlyCause cause)
+{
+    QString sentence;
+    switch (cause) {
+    case QVTReadOnlyCause::StoreFile:
+        sentence = qvtLocalizedString(QStringLiteral("“%1” can't be changed, because you can't write to it."));
+        break;
+    case QVTReadOnlyCause::DiskFull:
+        sentence = qvtLocalizedString(QStringLiteral("“%1” can't be changed, because its disk is full."));
+        break;
+    case QVTReadOnlyCause::None:
+    case QVTReadOnlyCause::Folder:
+        sentence = qvtLocalizedString(QStringLiteral("“%1” can't be changed, because you can't write to its folder."));
+        break;
+    }
     QVariantMap info;
-    // A folder that may be written holds a store file that may not.
-    const bool folderWritable = mayWrite(packagePath);
-    const QString sentence = folderWritable
-        ? qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to it."))
-        : qvtLocalizedString(QStringLiteral("“%1” cannot be saved, because you cannot write to its folder."));
     info.insert(QString::fromLatin1(kLocalizedDescriptionKey), sentence.arg(QFileInfo(packagePath).completeBaseName()));
-    info.insert(QString::fromLatin1(kLocalizedRecoverySuggestionErrorKey),
-                folderWritable
-                    ? qvtLocalizedString(QStringLiteral("Your changes stay in the open document until it can be written "
-                                                        "and you choose Save again."))
-                    : qvtLocalizedString(QStringLiteral("Your changes stay in the open document until its folder can be "
-                                                        "written and you choose Save again.")));
     info.insert(QStringLiteral("NSFilePath"), packagePath);
     // A failed save: its box is the document's one save-failure box.
     info.insert(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packagePath);
     return Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain), QVTAccountsPackageReadOnly, info);
 }
 
+Error qvtMakeErrorChangeTakenBack()
+{
+    return Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain), QVTAccountsPackageChangeTakenBack,
+                 QStringLiteral("The change was taken back."));
+}
+
+bool qvtIsChangeTakenBack(const Error &error)
+{
+    return error.domain() == QLatin1String(kQVTAccountsPackageErrorDomain) && error.code() == QVTAccountsPackageChangeTakenBack;
+}
+
+bool QVTAccountsPackage::mayWriteChange(Error *error)
+{
+    QVTAccountsPackage &main = *mainAccountsPackage();
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    // A store whose folder was made writable since the open takes the change in its place.
+    if (main.m_readOnlyCause != QVTReadOnlyCause::DiskFull && !main.m_privateCopy && coordinator.isReadOnly()) {
+        Error reopenError;
+        if (coordinator.reopenForWriting(&reopenError)) {
+            main.m_readOnlyCause = QVTReadOnlyCause::None;
+            return true;
+        }
+        qCInfo(qvtfLogCategory) << "the store cannot be written:" << reopenError.localizedFailureReason();
+    }
+    Error answer;
+    if (main.m_delegate && main.m_delegate->accountsPackageMayWriteChange(this, &answer) && !main.isReadOnly())
+        return true;
+    setError(error, answer.isNull() ? qvtMakeErrorCannotWritePackageAtURL(main.packageURL(), main.m_readOnlyCause) : answer);
+    return false;
+}
+
 bool QVTAccountsPackage::save(Error *error)
 {
-    const bool storeChanged = m_context && m_context->persistentStoreCoordinator()->hasStore() && m_context->hasChanges();
-    if ((storeChanged || (m_settings && m_dirtySettings)) && isReadOnly()) {
-        Error reopenError;
-        if (!m_context->persistentStoreCoordinator()->reopenForWriting(&reopenError)) {
-            qCInfo(qvtfLogCategory) << "not saved, the store cannot be written:" << reopenError.localizedFailureReason();
-            if (m_keepsChangesWhileReadOnly)
-                return true;
-            setError(error, qvtMakeErrorCannotWritePackageAtURL(mainAccountsPackage()->packageURL()));
-            return false;
-        }
-    }
+    const auto storeChanged = [this] {
+        return m_context && m_context->persistentStoreCoordinator()->hasStore() && m_context->hasChanges();
+    };
+    if (storeChanged() && isReadOnly() && !mayWriteChange(error))
+        return false;
     bool result = true;
     bool written = false;
-    if (storeChanged) {
+    if (storeChanged()) {
         Error saveError;
         result = m_context->save(&saveError);
         written = result;
         if (!result) {
             qCWarning(qvtfLogCategory) << "After MOC save: error" << saveError.localizedDescription();
             if (saveError.domain() == QLatin1String(kStoreErrorDomain) && saveError.code() == StoreSaveConflict)
-                takeTheSavedDocument();
+                discardUnsavedChanges(); // the other program's save stands
             setError(error, saveError);
         }
     }
-    if (result && m_settings && m_dirtySettings) {
+    // What only shows the document another way is kept for the session
+    // while it is open to be read; a copy it is saved as takes it.
+    if (result && m_settings && m_dirtySettings && !isReadOnly()) {
         Error settingsError;
         if (!writeSettings(&settingsError)) {
             result = false;
@@ -580,13 +667,10 @@ bool QVTAccountsPackage::save(Error *error)
     return result;
 }
 
-// Another program saved first a change of what this document changed: its
-// save stands, and saving again would only be refused again. This
-// document's unsaved changes go (the failure's box says so), the objects
-// they touched and the registers of their accounts take the saved values,
-// and the totals are counted anew from the saved document, so that what is
-// shown is what the document holds.
-void QVTAccountsPackage::takeTheSavedDocument()
+// Also where another program saved first a change of what this document
+// changed: its save stands, and saving again would only be refused again;
+// the failure's box says so. What is shown is what the document holds.
+void QVTAccountsPackage::discardUnsavedChanges()
 {
     ManagedObjectContext &context = *m_context;
     context.processPendingChanges();

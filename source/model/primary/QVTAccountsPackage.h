@@ -62,6 +62,15 @@ enum QVTAccountsPackageErrorCode {
     QVTAccountsPackageSettingsWriteFailed = 4,
     QVTAccountsPackagePasswordDigestFailed = 5,
     QVTAccountsPackageReadOnly = 6,          // the folder, or the store in it, cannot be written
+    QVTAccountsPackageChangeTakenBack = 7,   // asked, the person took the change back: nothing to show
+};
+
+// Why a document is open to be read only: what keeps it from being written.
+enum class QVTReadOnlyCause {
+    None,      // it may be written
+    Folder,    // its folder is not the person's to write
+    StoreFile, // its folder is, the store file in it is not
+    DiskFull,  // the disk it is on has no room left
 };
 
 // On the error of a failed save: the package it was writing (QString).
@@ -83,9 +92,13 @@ inline constexpr auto QVTBaseCurrencyCodeKey = "QVTBaseCurrencyCodeKey";
 inline constexpr auto kQVTLineItemIDsPboardType = "QVTLineItemIDsPboardType";
 inline constexpr auto kCategoryIdPasteBoardType = "CategoryIdPasteBoardType";
 
-// What a save says when the package's folder cannot be written: the one
-// sentence of that failure, wherever it is shown.
-mirvo::Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath);
+// What a change of a document open to be read answers: the one sentence
+// that names the document and the cause, wherever it is shown.
+mirvo::Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath, QVTReadOnlyCause cause);
+// What a save answers once the person was asked and took the change back:
+// there is nothing more to say.
+mirvo::Error qvtMakeErrorChangeTakenBack();
+bool qvtIsChangeTakenBack(const mirvo::Error &error);
 
 // The document's delegate: told after every save that wrote something and
 // after a group folder was made.
@@ -94,6 +107,11 @@ class QVTAccountsPackageDelegate
 public:
     virtual ~QVTAccountsPackageDelegate() = default;
     virtual void accountsPackageDidSave(QVTAccountsPackage *package) = 0;
+    // A save of `package` (the main package, or a scratch pad or background
+    // copy of it) has a change to write while the document is open to be
+    // read. Answers true once the document may be written (the person saved
+    // it as a copy, which it now is); false with the error the save answers.
+    virtual bool accountsPackageMayWriteChange(QVTAccountsPackage * /*package*/, mirvo::Error * /*error*/) { return false; }
 };
 
 // The facade over one document's object context: the package folder on
@@ -150,16 +168,23 @@ public:
     // objects the context holds instead of loading them again.
     bool readFromURLWithOpenStore(const QString &path, mirvo::Error *error);
     bool writeToURL(const QString &path, mirvo::Error *error);
-    // A store that could only be opened for reading is opened for writing
-    // again first, when it can be now. Where it still cannot, the changes
-    // stay in the context: a package that keeps them (the open document's)
-    // answers true, having written nothing; any other fails with the
-    // sentence of qvtMakeErrorCannotWritePackageAtURL.
+    // In a document open to be read, a change is written only where the
+    // store can be written again now, or once the main package's delegate
+    // answers that it may (see accountsPackageMayWriteChange); otherwise
+    // the save fails with that answer's error and writes nothing. What only
+    // shows the document another way (the settings) is kept for the session.
     bool save(mirvo::Error *error);
-    // Whether the store was opened for reading only, its folder or file not
-    // the person's to write; what the context holds then is not saved.
-    bool isReadOnly() const;
-    void setKeepsChangesWhileReadOnly(bool keeps) { m_keepsChangesWhileReadOnly = keeps; }
+    // Whether the document is open to be read only, and why (the main
+    // package's answer, for every copy of it).
+    bool isReadOnly() const { return readOnlyCause() != QVTReadOnlyCause::None; }
+    QVTReadOnlyCause readOnlyCause() const;
+    // Opens what is read to be read only, for `cause` (an open that found
+    // the store cannot take a write, whatever it reads).
+    void setReadOnly(QVTReadOnlyCause cause);
+    // The change of every object since the last save goes: the objects,
+    // and the registers of their accounts, take the saved values, Undo is
+    // emptied and the totals are counted anew from the saved document.
+    void discardUnsavedChanges();
     void notifyAccountsPackageSaved();
 
     // Group folders inside the package. Names are reduced to one plain
@@ -476,9 +501,13 @@ private:
     bool addStore(const QString &storePath, mirvo::Error *error);
     bool writeSettings(mirvo::Error *error);
     void loadSettings();
-    // After a save refused because another program saved first: the
-    // saved document stands in this one's place.
-    void takeTheSavedDocument();
+    // A change to write in a document open to be read: true once it may be.
+    bool mayWriteChange(mirvo::Error *error);
+    // Adds the store to be read: an older store in a folder that cannot
+    // take its upgrade is upgraded in a copy of the process's own, nothing
+    // written beside it.
+    bool addStoreToRead(const QString &storePath, mirvo::Error *error);
+    bool addUpgradedPrivateCopy(const QString &storePath, mirvo::Error *error);
     void dropSettings();
     bool setBoolSetting(const char *key, bool value, const char *notification);
     void upgradePasswordDigest(const QString &password);
@@ -500,7 +529,9 @@ private:
     bool m_settingsUnreadable = false;
     // While readFromURLWithOpenStore reads: the context's store is open already.
     bool m_storeAdopted = false;
-    bool m_keepsChangesWhileReadOnly = false;
+    QVTReadOnlyCause m_readOnlyCause = QVTReadOnlyCause::None;
+    // Holds the upgraded copy of a store the document is read from.
+    std::unique_ptr<QTemporaryDir> m_privateCopy;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];
     QHash<QString, QVTTransactionType *> m_transactionTypeCache; // null: no such type

@@ -23,6 +23,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <functional>
 
 using namespace mirvo;
 
@@ -690,4 +691,118 @@ TEST_F(AccountsPackageTest, TransactionTypesComeFromTheResourceAndAreCached)
         EXPECT_LE(cash[i - 1]->securityRelated(), cash[i]->securityRelated());
     for (QVTTransactionType *type : cash)
         EXPECT_FALSE(type->securityRequired()) << type->name().toStdString();
+}
+
+namespace {
+
+// A document's answer to a change of its package while it is open to be read.
+class AnsweringDelegate : public QVTAccountsPackageDelegate
+{
+public:
+    explicit AnsweringDelegate(std::function<bool(Error *)> answer) : m_answer(std::move(answer)) { }
+    void accountsPackageDidSave(QVTAccountsPackage *) override { }
+    bool accountsPackageMayWriteChange(QVTAccountsPackage *, Error *error) override
+    {
+        ++asked;
+        return m_answer(error);
+    }
+    int asked = 0;
+
+private:
+    std::function<bool(Error *)> m_answer;
+};
+
+QByteArray storeAndLog(const QString &package)
+{
+    const QString store = QVTAccountsPackage::accountsDataURLPathForPackageAtPath(package);
+    return readBytes(store) + readBytes(store + QStringLiteral("-wal"));
+}
+
+bool holdsEuro(const QString &package)
+{
+    auto reader = makeDocumentPackage();
+    return reader->readFromURL(package, std::nullopt, nullptr)
+        && QVTCurrency::currencyForCurrencyCode(QStringLiteral("EUR"), reader->managedObjectContext()) != nullptr;
+}
+
+} // namespace
+
+// A package open to be read (as an open that found it cannot be written
+// makes it) writes a change only where its delegate lets it: without one, or
+// when the person takes the change back, the save fails and writes nothing;
+// once the delegate saved the document as a copy, the change is written
+// there, a scratch pad's as well as the package's own.
+TEST_F(AccountsPackageTest, AChangeOfAPackageOpenToBeReadIsWrittenOnlyWhereItsDelegateLetsIt)
+{
+    enum class Answer { NoDelegate, TakenBack, Copied };
+    struct Case
+    {
+        const char *name;
+        QVTReadOnlyCause cause;
+        Answer answer;
+        bool inScratchPad;
+        const char *sentence; // the save's sentence without a delegate
+    };
+    const Case cases[] = {
+        {"its folder", QVTReadOnlyCause::Folder, Answer::NoDelegate, false,
+         "“Household” can't be changed, because you can't write to its folder."},
+        {"its store file", QVTReadOnlyCause::StoreFile, Answer::NoDelegate, false,
+         "“Household” can't be changed, because you can't write to it."},
+        {"a full disk", QVTReadOnlyCause::DiskFull, Answer::NoDelegate, true,
+         "“Household” can't be changed, because its disk is full."},
+        {"taken back", QVTReadOnlyCause::Folder, Answer::TakenBack, false, nullptr},
+        {"saved as a copy", QVTReadOnlyCause::Folder, Answer::Copied, false, nullptr},
+        {"a scratch pad's change, saved as a copy", QVTReadOnlyCause::StoreFile, Answer::Copied, true, nullptr},
+    };
+    int n = 0;
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString folder = QStringLiteral("case%1").arg(++n);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
+        const QString path = makeDocument(std::nullopt, folder + QStringLiteral("/Household.mirvodoc"));
+        const QString copy = documentPath(folder + QStringLiteral("/Copy.mirvodoc"));
+        auto package = makeDocumentPackage();
+        ASSERT_TRUE(package->readFromURL(path, std::nullopt, nullptr));
+        EXPECT_FALSE(package->isReadOnly());
+        package->setReadOnly(each.cause);
+        AnsweringDelegate delegate([&](Error *error) {
+            if (each.answer == Answer::Copied)
+                return package->writeToURL(copy, error);
+            setError(error, qvtMakeErrorChangeTakenBack());
+            return false;
+        });
+        if (each.answer != Answer::NoDelegate)
+            package->setDelegate(&delegate);
+        const auto scratch = each.inScratchPad ? package->makeScratchPadAccountsPackage() : nullptr;
+        QVTAccountsPackage &changed = scratch ? *scratch : *package;
+        EXPECT_EQ(changed.readOnlyCause(), each.cause) << "a copy of the package answers as the package";
+        ASSERT_TRUE(QVTCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"),
+                                                   changed.managedObjectContext(), nullptr));
+        const QByteArray before = storeAndLog(path);
+
+        Error error;
+        const bool saved = changed.save(&error);
+        EXPECT_EQ(storeAndLog(path), before) << "the document's own files are not written";
+        EXPECT_FALSE(holdsEuro(path));
+        switch (each.answer) {
+        case Answer::NoDelegate:
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(error.code(), QVTAccountsPackageReadOnly);
+            EXPECT_EQ(error.localizedDescription(), QString::fromUtf8(each.sentence));
+            break;
+        case Answer::TakenBack:
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(delegate.asked, 1);
+            EXPECT_TRUE(qvtIsChangeTakenBack(error)) << error.localizedDescription().toStdString();
+            break;
+        case Answer::Copied:
+            EXPECT_TRUE(saved) << error.localizedDescription().toStdString();
+            EXPECT_EQ(delegate.asked, 1);
+            EXPECT_FALSE(package->isReadOnly()) << "the copy may be written";
+            EXPECT_EQ(package->packageURL(), QDir::cleanPath(copy));
+            EXPECT_TRUE(holdsEuro(copy)) << "the change is in the copy";
+            break;
+        }
+        package->setDelegate(nullptr);
+    }
 }

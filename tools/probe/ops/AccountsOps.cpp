@@ -7,8 +7,10 @@
 //   {"op":"doc.open","path":"…","password":null}
 //     → {"hasPassword","passwordForm","events","upgradedFrom","readOnly","notices"}: "upgradedFrom" is
 //       the model version this open upgraded the store from, null when it needed no upgrade;
-//       "readOnly" whether it opened to be read only; "notices" the window's sentences as it
-//       opens (why it is read only, a journal set aside), in that order.
+//       "readOnly" is why the document opened to be read only ("folder", "storeFile", "diskFull"),
+//       null when it may be written (an older store that cannot be upgraded where it is is
+//       upgraded in a copy of the probe's own, as the window does); "notices" the window's
+//       sentences as it opens (why it is read only, a journal set aside), in that order.
 //     A file File > Open refuses is refused with the window's sentence: QVTAppErrorDomain 103 (no
 //     document), 104 (damaged), 105 (not readable to this user); a wrong password stays
 //     QVTAccountModelErrorsDomain 4.
@@ -66,6 +68,21 @@ ProbeResult docCreate(const QJsonObject &request)
     return document.answerAfterSaving(true);
 }
 
+QJsonValue readOnlyName(QVTReadOnlyCause cause)
+{
+    switch (cause) {
+    case QVTReadOnlyCause::Folder:
+        return QStringLiteral("folder");
+    case QVTReadOnlyCause::StoreFile:
+        return QStringLiteral("storeFile");
+    case QVTReadOnlyCause::DiskFull:
+        return QStringLiteral("diskFull");
+    case QVTReadOnlyCause::None:
+        break;
+    }
+    return QJsonValue();
+}
+
 ProbeResult docOpen(const QJsonObject &request)
 {
     mirvo::Error error;
@@ -89,9 +106,9 @@ ProbeResult docOpen(const QJsonObject &request)
     const bool hasPassword = document->hasPassword();
     const mirvo::PersistentStoreCoordinator &coordinator = *document.context()->persistentStoreCoordinator();
     const QString upgradedFrom = coordinator.upgradedFromVersionIdentifier();
-    const bool readOnly = coordinator.isReadOnly();
+    const QVTReadOnlyCause readOnly = document->readOnlyCause();
     QJsonArray notices;
-    for (const QString &notice : {QVTOpenNotice::readOnly(*path, coordinator), QVTOpenNotice::journalSetAside(*path, coordinator)})
+    for (const QString &notice : {QVTOpenNotice::readOnly(*path, readOnly), QVTOpenNotice::journalSetAside(*path, coordinator)})
         if (!notice.isEmpty())
             notices.append(notice);
     if (!document->save(&error))
@@ -103,7 +120,7 @@ ProbeResult docOpen(const QJsonObject &request)
                                        {QStringLiteral("events"), events},
                                        {QStringLiteral("upgradedFrom"),
                                         upgradedFrom.isEmpty() ? QJsonValue() : QJsonValue(upgradedFrom)},
-                                       {QStringLiteral("readOnly"), readOnly},
+                                       {QStringLiteral("readOnly"), readOnlyName(readOnly)},
                                        {QStringLiteral("notices"), notices}});
 }
 

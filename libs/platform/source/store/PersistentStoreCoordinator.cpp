@@ -582,10 +582,12 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
     const auto &live = hold.live;
 
     if (copy) {
+        // A store open to be read is copied as it is read, its log included.
         SqliteConnection source;
-        if (!source.open(m_path, SqliteConnection::Mode::ReadWrite, error, key()))
+        if (!source.open(m_path, connectionMode(m_readOnly, m_readOnlyUnchanged, false), error, key()))
             return false;
-        sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (!m_readOnly)
+            sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         SqliteConnection destination;
         if (!destination.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()))
             return false;
@@ -622,13 +624,16 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
         Error reopenError;
         if (!c->open(path, SqliteConnection::Mode::ReadWrite, &reopenError, key())) {
             for (const auto &d : live)
-                d->open(m_path, SqliteConnection::Mode::ReadWrite, nullptr, key());
+                d->open(m_path, connectionMode(m_readOnly, m_readOnlyUnchanged, m_unsynced), nullptr, key());
             setError(error, reopenError);
             return false;
         }
         PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
     }
     m_path = path;
+    // Every connection writes the new file.
+    m_readOnly = false;
+    m_readOnlyUnchanged = false;
     // A file moved into place by the caller may hold other rows.
     noteSaved();
     return true;
