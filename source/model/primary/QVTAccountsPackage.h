@@ -28,6 +28,7 @@ class QVTStatement;
 class QVTPrimaryAccount;
 class QVTAccountsPackage;
 class QVTAccount;
+class QThread;
 class QVTCategory;
 class QVTCurrency;
 class QVTGroupAccount;
@@ -62,6 +63,8 @@ enum QVTAccountsPackageErrorCode {
     QVTAccountsPackageSettingsWriteFailed = 4,
     QVTAccountsPackagePasswordDigestFailed = 5,
     QVTAccountsPackageReadOnly = 6,          // the folder, or the store in it, cannot be written
+    QVTAccountsPackageFolderGone = 7,        // the folder was deleted, or its disk went, while open
+    QVTAccountsPackageFolderNotWritable = 8, // the folder (or the store) can no longer be written
 };
 
 // On the error of a failed save: the package it was writing (QString).
@@ -86,6 +89,9 @@ inline constexpr auto kCategoryIdPasteBoardType = "CategoryIdPasteBoardType";
 // What a save says when the package's folder cannot be written: the one
 // sentence of that failure, wherever it is shown.
 mirvo::Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath);
+// What a save meets when the folder of an open document no longer exists
+// (`gone`), or can no longer be written: the failure of a save, naming the package.
+mirvo::Error qvtMakeErrorPackageFolderLost(const QString &packagePath, bool gone);
 
 // The document's delegate: told after every save that wrote something and
 // after a group folder was made.
@@ -94,6 +100,14 @@ class QVTAccountsPackageDelegate
 public:
     virtual ~QVTAccountsPackageDelegate() = default;
     virtual void accountsPackageDidSave(QVTAccountsPackage *package) = 0;
+    // The folder was moved or renamed while open; the package follows it
+    // (its packageURL is the new place).
+    virtual void accountsPackageDidMove(QVTAccountsPackage *) { }
+    // The folder no longer exists, or can no longer be written (`loss`
+    // says which). True once the package goes on in a folder of the
+    // delegate's choosing (continueInFolder); false leaves it where it is,
+    // and its save fails with `loss`.
+    virtual bool accountsPackageLostItsFolder(QVTAccountsPackage *, const mirvo::Error &) { return false; }
 };
 
 // The facade over one document's object context: the package folder on
@@ -156,6 +170,19 @@ public:
     // answers true, having written nothing; any other fails with the
     // sentence of qvtMakeErrorCannotWritePackageAtURL.
     bool save(mirvo::Error *error);
+    // Where the main package's folder is now, asked before each save and
+    // each new child: still here; moved or renamed, and followed; or lost
+    // (deleted, unmounted, no longer writable), and gone on elsewhere when
+    // the delegate took it there (Followed), or not (Lost, with `loss`).
+    // A package opened for reading only, or asked on another thread than
+    // its own, is Here.
+    enum class FolderState { Here, Followed, Lost };
+    FolderState followFolder(mirvo::Error *loss);
+    // Goes on in the new folder `path`: what can still be read of the old
+    // folder is copied into it, the store is copied through its open
+    // connections (which then use the copy), and the settings are written
+    // there with the next save. The old folder is left as it is.
+    bool continueInFolder(const QString &path, mirvo::Error *error);
     // Whether the store was opened for reading only, its folder or file not
     // the person's to write; what the context holds then is not saved.
     bool isReadOnly() const;
@@ -501,6 +528,8 @@ private:
     // While readFromURLWithOpenStore reads: the context's store is open already.
     bool m_storeAdopted = false;
     bool m_keepsChangesWhileReadOnly = false;
+    bool m_followingFolder = false;
+    QThread *m_ownThread = nullptr;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];
     QHash<QString, QVTTransactionType *> m_transactionTypeCache; // null: no such type

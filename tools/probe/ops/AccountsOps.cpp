@@ -17,6 +17,7 @@
 
 #include "CVLDocumentController.h"
 #include "QVTOpenFailure.h"
+#include "QVTSaveFailure.h"
 #include "QVTNewDocumentBuilder.h"
 #include "QVTNewDocumentCurrencyChoice.h"
 
@@ -87,7 +88,7 @@ ProbeResult docOpen(const QJsonObject &request)
     const bool hasPassword = document->hasPassword();
     const QString upgradedFrom = document.context()->persistentStoreCoordinator()->upgradedFromVersionIdentifier();
     if (!document->save(&error))
-        return ProbeResult::fail(error);
+        return ProbeResult::fail(QVTSaveFailure::forPresentation(error));
     tokens.clear();
     document.close();
     return ProbeResult::ok(QJsonObject{{QStringLiteral("hasPassword"), hasPassword},

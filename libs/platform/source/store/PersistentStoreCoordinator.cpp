@@ -267,6 +267,7 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
     m_readOnly = readOnly;
     m_readOnlyUnchanged = readOnly && !QFileInfo::exists(path + QStringLiteral("-wal"));
     m_path = path;
+    m_whereabouts.note(path);
     return true;
 }
 
@@ -514,14 +515,28 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
     const auto &live = hold.live;
 
     if (copy) {
+        // A store whose folder went away, or can no longer be written, is
+        // copied through a connection that still has it open; its files
+        // stay as they were.
         SqliteConnection source;
-        if (!source.open(m_path, SqliteConnection::Mode::ReadWrite, error, key()))
+        sqlite3 *from = nullptr;
+        if (placeOfStore(nullptr) == FileWhereabouts::Place::Here && mayWrite(QFileInfo(m_path).absolutePath())
+            && source.open(m_path, SqliteConnection::Mode::ReadWrite, nullptr, key())) {
+            sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            from = source.handle();
+        } else {
+            for (const auto &c : live)
+                if (c->isOpen() && !from)
+                    from = c->handle();
+        }
+        if (!from) {
+            setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store cannot be read to copy it."), m_path));
             return false;
-        sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
         SqliteConnection destination;
         if (!destination.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()))
             return false;
-        sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+        sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", from, "main");
         if (!backup) {
             setError(error, destination.lastError(QStringLiteral("copy store")));
             return false;
@@ -561,9 +576,16 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
         PredicateSqlTranslator::registerFunctions(c->handle(), nullptr);
     }
     m_path = path;
+    m_whereabouts.note(path);
     // A file moved into place by the caller may hold other rows.
     noteSaved();
     return true;
+}
+
+FileWhereabouts::Place PersistentStoreCoordinator::placeOfStore(QString *movedTo) const
+{
+    std::lock_guard lock(m_lock);
+    return m_path.isEmpty() ? FileWhereabouts::Place::Here : m_whereabouts.placeOf(m_path, movedTo);
 }
 
 void PersistentStoreCoordinator::setStoreKey(const std::optional<StoreKey> &key)
@@ -681,6 +703,7 @@ bool PersistentStoreCoordinator::changeStoreKey(const std::optional<StoreKey> &n
         return failed(ioError(QStringLiteral("the new copy cannot take the store's place")));
     syncPath(QFileInfo(path).absolutePath(), true);
     m_key = newKey;
+    m_whereabouts.note(path); // a new file in the old one's place
     return reopen(key());
 }
 
