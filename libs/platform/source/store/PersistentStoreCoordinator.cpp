@@ -528,6 +528,10 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
             for (const auto &c : live)
                 if (c->isOpen() && !from)
                     from = c->handle();
+            // A store still in its place keeps every save in its own file,
+            // since the log beside it cannot be removed once left.
+            if (from && placeOfStore(nullptr) == FileWhereabouts::Place::Here)
+                sqlite3_wal_checkpoint_v2(from, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
         if (!from) {
             setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store cannot be read to copy it."), m_path));
