@@ -45,8 +45,8 @@ QVTSaveFailure::Cause causeOfFile(int code)
     case EPERM:
     case EROFS:
         return QVTSaveFailure::Cause::NotWritable;
-    case ENOENT: // a file of the package made where its folder was
-        return QVTSaveFailure::Cause::FolderGone;
+    case ENOENT: // where the folder was, once the folder is looked at
+        return QVTSaveFailure::Cause::Other;
     case EIO:
         return QVTSaveFailure::Cause::DiskError;
     default:
@@ -89,15 +89,13 @@ QVTSaveFailure::Cause QVTSaveFailure::causeOf(const Error &error)
 
 QVTSaveFailure::Cause QVTSaveFailure::causeOfTheFolder(Cause cause, const Error &error)
 {
-    if (cause != Cause::NotWritable && cause != Cause::Other && cause != Cause::DiskError && cause != Cause::FolderGone)
+    if (cause != Cause::NotWritable && cause != Cause::Other && cause != Cause::DiskError)
         return cause;
     const QString package = error.userInfo().value(QString::fromLatin1(kQVTAccountsPackageSavedPathKey)).toString();
     if (package.isEmpty())
         return cause;
     if (!QFileInfo::exists(package))
         return Cause::FolderGone;
-    if (cause == Cause::FolderGone) // a file of it was missing, the folder is there
-        return Cause::Other;
     if (cause == Cause::NotWritable && !mayWrite(package))
         return Cause::FolderNotWritable;
     return cause;
