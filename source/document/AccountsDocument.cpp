@@ -191,9 +191,9 @@ void AccountsDocument::watchFolder()
     if (m_fileURL.isEmpty() || hasLostItsPlace() || !QFileInfo(m_fileURL).isDir())
         return;
     // Renamed, moved, deleted or made unwritable while open: each reaches
-    // the folder (its own entry, or one in it), and the package looks where
-    // its store is now.
-    m_folderWatch = std::make_unique<QFileSystemWatcher>(QStringList{m_fileURL});
+    // the folder or the one it is in (a rename is told only there), and the
+    // package looks where its store is now.
+    m_folderWatch = std::make_unique<QFileSystemWatcher>(QStringList{m_fileURL, QFileInfo(m_fileURL).absolutePath()});
     connect(m_folderWatch.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
         QTimer::singleShot(0, this, [this] { noticeTheFolder(); });
     });

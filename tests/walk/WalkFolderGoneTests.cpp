@@ -218,6 +218,10 @@ TEST(WalkFolderGoneTest, ADocumentMovedOrRenamedWhileOpenGoesOnAtItsNewPlace)
     for (const auto &move : moves) {
         SCOPED_TRACE(move.what);
         ASSERT_TRUE(QDir().rename(move.from, move.to)) << move.from.toStdString();
+        // A rename of the package itself is told at once, before any step.
+        if (move.from == first)
+            EXPECT_TRUE(waitFor([&] { return window->windowTitle().contains(QStringLiteral("Moved")); }, 5000))
+                << window->windowTitle().toStdString();
         pause(300);
         const int row = typeNewAmount(window, table, fromRow, QString::fromLatin1(move.amount));
         ASSERT_GE(row, 0) << "an amount was typed";
