@@ -127,8 +127,11 @@ QVTSaveFailure::Cause QVTSaveFailure::causeOfSaving(const Error &error)
         return causeOfFile(error.code());
     if (domain == QLatin1String(kQVTAccountsPackageErrorDomain) && error.code() == QVTAccountsPackageFolderGone)
         return Cause::FolderGone;
-    if (domain == QLatin1String(kQVTAccountsPackageErrorDomain) && error.code() == QVTAccountsPackageFolderNotWritable)
-        return Cause::FolderNotWritable;
+    if (domain == QLatin1String(kQVTAccountsPackageErrorDomain) && error.code() == QVTAccountsPackageFolderNotWritable) {
+        // A folder that may still be written holds a store that may not.
+        const QString package = error.userInfo().value(QString::fromLatin1(kQVTAccountsPackageSavedPathKey)).toString();
+        return QFileInfo(package).isDir() && mayWrite(package) ? Cause::NotWritable : Cause::FolderNotWritable;
+    }
     if (domain == QLatin1String(kQVTAccountsPackageErrorDomain)
         && (error.code() == QVTAccountsPackageSettingsWriteFailed || error.code() == QVTAccountsPackageFolderError)) {
         const Error under = error.userInfo().value(QString::fromLatin1(kUnderlyingErrorKey)).value<Error>();
