@@ -6160,6 +6160,38 @@ Diese Buchung ist zum Import markiert.</translation>
             <translation>„%1“ konnte nicht gesichert werden, weil Sie keine Berechtigung haben, es zu ändern.</translation>
         </message>
         <message>
+            <source>The document could not be saved because its disk could not be written.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil sein Datenträger nicht beschrieben werden konnte.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because its disk could not be written.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil sein Datenträger nicht beschrieben werden konnte.</translation>
+        </message>
+        <message>
+            <source>The folder of the document no longer exists.</source>
+            <translation>Der Ordner des Dokuments existiert nicht mehr.</translation>
+        </message>
+        <message>
+            <source>The folder of “%1” no longer exists.</source>
+            <translation>Der Ordner von „%1“ existiert nicht mehr.</translation>
+        </message>
+        <message>
+            <source>The document could not be saved because you can no longer write to its folder.</source>
+            <translation>Das Dokument konnte nicht gesichert werden, weil Sie nicht mehr in seinen Ordner schreiben können.</translation>
+        </message>
+        <message>
+            <source>“%1” could not be saved because you can no longer write to its folder.</source>
+            <translation>„%1“ konnte nicht gesichert werden, weil Sie nicht mehr in seinen Ordner schreiben können.</translation>
+        </message>
+        <message>
+            <source>Your changes stay in the window. Choose Save to save the document in another place.</source>
+            <translation>Ihre Änderungen bleiben im Fenster. Wählen Sie „Sichern“, um das Dokument an einem anderen Ort zu sichern.</translation>
+        </message>
+        <message>
+            <source>Mirvo Documents (*.mirvo)</source>
+            <translation>Mirvo-Dokumente (*.mirvo)</translation>
+        </message>
+        <message>
             <source>“%1” could not be saved.</source>
             <translation>„%1“ konnte nicht gesichert werden.</translation>
         </message>

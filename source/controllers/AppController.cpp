@@ -295,8 +295,11 @@ void AppController::recordSession()
     CVLDocumentController &controller = CVLDocumentController::sharedDocumentController();
     QStringList open;
     for (AccountsDocument *document : controller.documents()) {
-        if (!document->fileURL().isEmpty() && !controller.isUntitledDocument(document) && !open.contains(document->fileURL()))
-            open.append(document->fileURL());
+        // One whose folder went away is where it was, while that is still there.
+        const QString path = document->hasLostItsPlace() ? document->lostPath() : document->fileURL();
+        if (!path.isEmpty() && !controller.isUntitledDocument(document) && !open.contains(path)
+            && (!document->hasLostItsPlace() || QFileInfo::exists(path)))
+            open.append(path);
     }
     if (open.isEmpty())
         defaults().removeObjectForKey(QString::fromLatin1(kSessionDocumentsKey));
@@ -497,7 +500,7 @@ void AppController::commitDataRequest(QSessionManager &manager)
         for (QVTWindowController *window : document->windowControllers())
             window->commitEditing();
         Error error;
-        document->saveDocument(&error);
+        document->saveInPlace(&error);
     }
 }
 

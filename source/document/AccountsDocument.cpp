@@ -38,7 +38,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,6 +63,14 @@ const QString kSyncSelector = QStringLiteral("syncDevices:");
 const QString kScheduleSelector = QStringLiteral("checkScheduledTransactions:");
 const QString kBackupSelector = QStringLiteral("checkForBackupOnClose");
 const QString kReadOnlySelector = QStringLiteral("tellReadOnly");
+const QString kLostFolderSelector = QStringLiteral("tellLostFolder");
+
+// Where documents whose folder went away while open go on until saved elsewhere.
+QString privateFoldersPlace()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir(data.isEmpty() ? QDir::tempPath() : data).filePath(QStringLiteral("Unsaved Documents"));
+}
 
 bool autoSync() { return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("autoSync")); }
 
@@ -90,6 +100,11 @@ AccountsDocument::~AccountsDocument()
         if (QVTFeaturePackage *calculations = m_package->calculationPackage())
             m_package->removeFeaturePackage(calculations);
         m_package->setDelegate(nullptr);
+    }
+    // What was not saved elsewhere was the person's choice at the close.
+    if (!m_privateFolder.isEmpty()) {
+        m_package.reset();
+        QDir(m_privateFolder).removeRecursively();
     }
 }
 
@@ -147,21 +162,88 @@ void AccountsDocument::setFileURL(const QString &path)
     const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (!clean.isEmpty() && accountsPackage()->packageURL() != clean)
         accountsPackage()->setPackageURL(clean);
-    const bool moved = m_fileURL != clean;
-    m_fileURL = clean;
+    const QString from = std::exchange(m_fileURL, clean);
     updateFileModificationDate();
-    if (moved) {
+    if (from != clean) {
+        watchFolder();
         for (QVTWindowController *controller : std::as_const(m_windowControllers))
             controller->synchronizeWindowTitleWithDocumentName();
         emit fileURLChanged();
+        if (!from.isEmpty() && !clean.isEmpty())
+            emit fileMoved(from, clean);
     }
 }
 
 QString AccountsDocument::displayName() const
 {
+    if (hasLostItsPlace())
+        return QFileInfo(m_lostPath).completeBaseName();
     if (m_fileURL.isEmpty())
         return qvtLocalizedString(QStringLiteral("Untitled"));
     return QFileInfo(m_fileURL).completeBaseName();
+}
+
+void AccountsDocument::watchFolder()
+{
+    m_folderWatch.reset();
+    if (m_fileURL.isEmpty() || hasLostItsPlace() || !QFileInfo(m_fileURL).isDir())
+        return;
+    // Renamed, moved, deleted or made unwritable while open: each reaches
+    // the folder or the one it is in (a rename is told only there), and the
+    // package looks where its store is now.
+    m_folderWatch = std::make_unique<QFileSystemWatcher>(QStringList{m_fileURL, QFileInfo(m_fileURL).absolutePath()});
+    connect(m_folderWatch.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] { noticeTheFolder(); });
+    });
+}
+
+void AccountsDocument::noticeTheFolder()
+{
+    if (m_closed || !isLoaded() || hasLostItsPlace())
+        return;
+    m_package->followFolder(nullptr);
+}
+
+void AccountsDocument::accountsPackageDidMove(QVTAccountsPackage *package)
+{
+    setFileURL(package->packageURL());
+}
+
+bool AccountsDocument::accountsPackageLostItsFolder(QVTAccountsPackage *package, const Error &loss)
+{
+    if (m_closed || hasLostItsPlace() || m_fileURL.isEmpty())
+        return false;
+    const QString place = privateFoldersPlace();
+    QDir().mkpath(place);
+    QTemporaryDir folder(QDir(place).filePath(QStringLiteral("XXXXXX")));
+    if (!folder.isValid())
+        return false;
+    const QString privatePackage = QDir(folder.path()).filePath(QFileInfo(m_fileURL).fileName());
+    Error error;
+    if (!package->continueInFolder(privatePackage, &error)) {
+        qCWarning(qvtfLogCategory) << "the document cannot go on in a folder of its own:" << error.localizedDescription();
+        return false;
+    }
+    folder.setAutoRemove(false);
+    m_privateFolder = folder.path();
+    m_lostPath = m_fileURL;
+    // What the failing save held, or nothing yet when the folder went first.
+    m_changedSinceLoss = isDocumentEdited();
+    m_fileURL = privatePackage;
+    m_folderWatch.reset();
+    updateFileModificationDate();
+    qCInfo(qvtfLogCategory) << "the document goes on in" << privatePackage << "until it is saved elsewhere";
+    Error told = loss;
+    told.setUserInfoValue(QString::fromLatin1(kLocalizedRecoverySuggestionErrorKey),
+                          qvtLocalizedString(QStringLiteral("Your changes stay in the window. Choose Save to save the "
+                                                            "document in another place.")));
+    // Once, after the save that met it has returned.
+    QPointer<AccountsDocument> self(this);
+    performAfterDelay(this, kLostFolderSelector, {}, 0ms, [self, told] {
+        if (self && !self->m_closed)
+            QVTUserInteraction::current().presentSaveFailure(told, self->windowForSheet());
+    });
+    return true;
 }
 
 QString AccountsDocument::pathForImagesDirectoryInPackage() const
@@ -346,6 +428,68 @@ bool AccountsDocument::writeToURL(const QString &path, bool firstWrite, Error *e
 
 bool AccountsDocument::saveDocument(Error *error)
 {
+    if (hasLostItsPlace())
+        return saveInANewPlace(error);
+    return saveInPlace(error);
+}
+
+bool AccountsDocument::saveInANewPlace(Error *error)
+{
+    const QString name = displayName() + QStringLiteral(".mirvo");
+    QString folder = QFileInfo(m_lostPath).absolutePath();
+    if (!QFileInfo(folder).isDir() || !mayWrite(folder))
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QVTUserInteraction::current().runSavePanel(windowForSheet(), qvtLocalizedString(QStringLiteral("Save")),
+                                                              QDir(folder).filePath(name),
+                                                              qvtLocalizedString(QStringLiteral("Mirvo Documents (*.mirvo)")));
+    if (path.isEmpty())
+        return false; // cancelled: the document stays as it is
+    if (!path.endsWith(QStringLiteral(".mirvo"), Qt::CaseInsensitive))
+        path += QStringLiteral(".mirvo");
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The panel asked before replacing what is there: it is set aside until
+    // the document is whole in its place.
+    QString replaced;
+    if (QFileInfo::exists(path)) {
+        replaced = path + QStringLiteral(".replaced");
+        for (int n = 2; QFileInfo::exists(replaced); ++n)
+            replaced = path + QStringLiteral(".replaced-%1").arg(n);
+        if (!QDir().rename(path, replaced)) {
+            setError(error, qvtMakeErrorPackageFolderLost(path, false));
+            return false;
+        }
+    }
+    bool written = false;
+    {
+        const auto held = m_package->lockStore();
+        written = writeToURL(path, false, error);
+    }
+    if (!written) {
+        if (!replaced.isEmpty()) {
+            QDir(path).removeRecursively();
+            QDir().rename(replaced, path);
+        }
+        return false;
+    }
+    if (!replaced.isEmpty())
+        QDir(replaced).removeRecursively();
+    const QString lost = std::exchange(m_lostPath, QString());
+    const QString privateFolder = std::exchange(m_privateFolder, QString());
+    m_changedSinceLoss = false;
+    const QString from = std::exchange(m_fileURL, path);
+    updateFileModificationDate();
+    watchFolder();
+    updateChangeCount(ChangeCleared);
+    QDir(privateFolder).removeRecursively();
+    for (QVTWindowController *controller : std::as_const(m_windowControllers))
+        controller->synchronizeWindowTitleWithDocumentName();
+    emit fileURLChanged();
+    emit fileMoved(lost.isEmpty() ? from : lost, path);
+    return true;
+}
+
+bool AccountsDocument::saveInPlace(Error *error)
+{
     if (m_fileURL.isEmpty()) {
         setError(error, Error(QString::fromLatin1(QVTAppErrorDomain), QVTAppErrorNotADocument,
                               qvtLocalizedString(QStringLiteral("The document has no file to save to."))));
@@ -385,6 +529,8 @@ void AccountsDocument::updateChangeCount(ChangeType change)
         return;
     }
     ++m_changeCount;
+    if (hasLostItsPlace())
+        m_changedSinceLoss = true;
     if (!m_fileURL.isEmpty() && !m_closed) {
         cancelPreviousPerformRequests(this, kAutosaveSelector, {});
         performAfterDelay(this, kAutosaveSelector, {}, 0ms, [this] { qvtfAutosaveDocument(); });
@@ -396,14 +542,17 @@ bool AccountsDocument::isDocumentEdited() const
     // What the closing sync changes is saved by the close itself.
     if (m_closeAfterSyncing)
         return m_changeCount > 0;
-    return m_changeCount > 0 || (isLoaded() && m_package->managedObjectContext()->hasChanges());
+    // Saved into its private folder only, it is not saved yet.
+    return m_changeCount > 0 || m_changedSinceLoss || (isLoaded() && m_package->managedObjectContext()->hasChanges());
 }
 
 void AccountsDocument::qvtfAutosaveDocument()
 {
     updateFileModificationDate();
     Error error;
-    if (!saveDocument(&error))
+    // The autosave never asks where: a document that lost its folder
+    // writes its private copy until a Save gives it a place.
+    if (!saveInPlace(&error))
         QVTUserInteraction::current().presentError(error, windowForSheet());
 }
 
@@ -553,7 +702,7 @@ void AccountsDocument::documentWindowsDidCommitEditing(bool committed, std::shar
             case QVTUserInteraction::SaveChangesAnswer::Save: {
                 Error error;
                 const bool saved = self->saveDocument(&error);
-                if (!saved)
+                if (!saved && !error.isNull())
                     QVTUserInteraction::current().presentError(error, self->windowForSheet());
                 self->documentShouldClose(saved);
                 break;
@@ -629,29 +778,11 @@ void AccountsDocument::close()
     if (!m_fileURL.isEmpty() && isLoaded()) {
         Error ignored;
         m_package->save(&ignored);
-        tellWhenFolderTurnedReadOnly();
     }
     const QList<QVTWindowController *> controllers = m_windowControllers;
     for (QVTWindowController *controller : controllers)
         controller->closeWindow();
     deleteLater();
-}
-
-void AccountsDocument::tellWhenFolderTurnedReadOnly()
-{
-    if (isReadOnly() || mayWrite(m_fileURL))
-        return;
-    // The saves went on through the files already open; the store file
-    // takes in the whole log now, since the log cannot be removed after.
-    Error checkpointError;
-    if (!m_package->managedObjectContext()->persistentStoreCoordinator()->checkpoint(&checkpointError))
-        qCInfo(qvtfLogCategory) << "closing a document in a folder that cannot be written:"
-                                << checkpointError.localizedFailureReason();
-    QVTUserInteraction::current().runAlert(
-        qvtLocalizedString(QStringLiteral("“%1” is saved, but you can no longer write to its folder, so its journal files "
-                                          "stay beside it until you open it again from a folder you can write to."))
-            .arg(displayName()),
-        QString());
 }
 
 // --- open-time steps (stand-ins until their subsystems arrive) ------------------
@@ -727,7 +858,7 @@ void AccountsDocument::checkScheduledTransactions()
     if (!due.posted.isEmpty()) {
         // What the pass posted is kept at once, as the sheet keeps its postings.
         Error error;
-        if (!saveDocument(&error))
+        if (!saveInPlace(&error))
             QVTUserInteraction::current().presentError(error, windowForSheet());
     }
     // A calendar that refused the pass's events is said once, whatever
@@ -1076,7 +1207,7 @@ void AccountsDocument::performAction(const QString &action, QObject *sender)
 {
     if (action == QStringLiteral("saveDocument:")) {
         Error error;
-        if (!saveDocument(&error))
+        if (!saveDocument(&error) && !error.isNull())
             QVTUserInteraction::current().presentError(error, windowForSheet());
     } else if (action == QStringLiteral("showAccountManagerWindow:")) {
         showAccountManagerWindow();

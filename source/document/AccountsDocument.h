@@ -27,6 +27,7 @@ class QVTAccountManagerWindowController;
 class TaxItemsController;
 class QVTMainAccountsWindowController;
 class QVTWindowController;
+class QFileSystemWatcher;
 
 namespace mirvo {
 class UndoManager;
@@ -116,8 +117,20 @@ public:
     // Writes the package at the path; the first write of a new package
     // restarts the sync service so that it advertises the document.
     bool writeToURL(const QString &path, bool firstWrite, mirvo::Error *error);
-    // Saves to the document's own file.
+    // Saves to the document's own file: File > Save and the close's Save.
+    // A document whose folder went away while it was open asks for a new
+    // place in the save panel first, as a new document's first Save does;
+    // false with no error when the person cancels it.
     bool saveDocument(mirvo::Error *error);
+    // Whether the document's folder was deleted, unmounted or made
+    // unwritable while it was open: it then goes on in a private folder of
+    // its own, every view showing what it holds, until a Save gives it a new
+    // place. The path it had.
+    bool hasLostItsPlace() const { return !m_lostPath.isEmpty(); }
+    // Writes what the document holds where it is now, asking nothing (its
+    // private folder while it has lost its place): the autosave's save.
+    bool saveInPlace(mirvo::Error *error);
+    QString lostPath() const { return m_lostPath; }
 
     void updateChangeCount(ChangeType change);
     // Processes pending changes and empties the undo stack, so that nothing
@@ -228,6 +241,8 @@ public:
     void accountsPackageDidSave(QVTAccountsPackage *package) override;
     // Asks whether to save a copy of a document open to be read.
     bool accountsPackageMayWriteChange(QVTAccountsPackage *package, mirvo::Error *error) override;
+    void accountsPackageDidMove(QVTAccountsPackage *package) override;
+    bool accountsPackageLostItsFolder(QVTAccountsPackage *package, const mirvo::Error &loss) override;
 
     // -- import entry points: the responder of the import commands, between
     // the document and the application, made per document by the factory
@@ -252,6 +267,9 @@ signals:
     void passwordDeclined(AccountsDocument *document);
     void documentWillClose(AccountsDocument *document);
     void fileURLChanged();
+    // The document went on at a new place: its folder was moved or renamed,
+    // or a Save gave a document whose folder was lost a new one.
+    void fileMoved(const QString &from, const QString &to);
 
 private:
     // The main context's, while the store is open.
@@ -269,9 +287,11 @@ private:
     QString proposedCopyPath() const;
     // Writes the whole document at `path` and goes on with it there.
     bool saveACopy(const QString &path, mirvo::Error *error);
-    // At the close of a document whose folder can no longer be written.
-    void tellWhenFolderTurnedReadOnly();
     void qvtfAutosaveDocument();
+    bool saveInANewPlace(mirvo::Error *error);
+    // Asks the package where its folder is, when the folder changed on disk.
+    void watchFolder();
+    void noticeTheFolder();
     void updateFileModificationDate();
     void observeContext();
     void passwordWindowControllerDidEnd(QVTEnterPasswordWindowController *sheet, bool success);
@@ -295,6 +315,10 @@ private:
     std::unique_ptr<QVTExchangeRateDownload> m_exchangeRateDownload;
     std::unique_ptr<QVTSecurityPriceDownload> m_securityPriceDownload;
     QString m_fileURL;
+    QString m_lostPath;
+    QString m_privateFolder;
+    bool m_changedSinceLoss = false;
+    std::unique_ptr<QFileSystemWatcher> m_folderWatch;
     QDateTime m_fileModificationDate;
     QList<QVTWindowController *> m_windowControllers;
     std::shared_ptr<CloseRequest> m_pendingClose;

@@ -118,6 +118,10 @@ void CVLDocumentController::addDocument(AccountsDocument *document)
             noteNewRecentDocumentURL(document->fileURL());
         emit documentFileChanged(document);
     });
+    connect(document, &AccountsDocument::fileMoved, this, [this, document](const QString &from, const QString &to) {
+        if (m_documents.contains(document) && !isUntitledDocument(document))
+            replaceRecentDocumentURL(from, to);
+    });
     connect(document, &QObject::destroyed, this, [this, document] { m_documents.removeAll(document); });
     emit documentAdded(document);
 }
@@ -154,6 +158,20 @@ void CVLDocumentController::removeRecentDocumentURL(const QString &path)
     QStringList recent = recentDocumentURLs();
     if (recent.removeAll(cleanAbsolute(path)) == 0)
         return;
+    defaults().setObject(recent, QString::fromLatin1(kRecentDocumentsKey));
+    defaults().synchronize();
+}
+
+void CVLDocumentController::replaceRecentDocumentURL(const QString &from, const QString &to)
+{
+    QStringList recent = recentDocumentURLs();
+    const qsizetype at = recent.indexOf(cleanAbsolute(from));
+    if (at < 0) {
+        noteNewRecentDocumentURL(to);
+        return;
+    }
+    recent.removeAll(cleanAbsolute(to));
+    recent[recent.indexOf(cleanAbsolute(from))] = cleanAbsolute(to);
     defaults().setObject(recent, QString::fromLatin1(kRecentDocumentsKey));
     defaults().synchronize();
 }

@@ -53,6 +53,9 @@ public:
     QStringList recentDocumentURLs() const;
     void noteNewRecentDocumentURL(const QString &path);
     void removeRecentDocumentURL(const QString &path);
+    // A document that went on at a new place: its entry names the new place
+    // where it named the old, or comes first when there was none.
+    void replaceRecentDocumentURL(const QString &from, const QString &to);
     void clearRecentDocuments();
 
     // Opens the package at the path (or the package of a data file chosen

@@ -615,19 +615,18 @@ TEST(WalkAssistantsTest, TheNewDocumentAssistantsLastSaveFailureIsSaid)
     ASSERT_TRUE(assistant);
     QMainWindow *window = walk.waitForDocumentWindow(QStringLiteral("Failing"));
     ASSERT_TRUE(window);
-    // Something left to save (the window's settings), and a package that
-    // can no longer be written: its folder taken away under it.
+    // Something left to save (the window's settings), and a package whose
+    // settings can no longer be written: a folder stands where their file
+    // goes. (A folder taken away under the document is followed instead.)
     QVTAccountsPackage *package = nullptr;
     for (QVTAccountsPackage *each : QVTAccountsPackage::allAccountPackages())
         if (each->packageType() == QVTAccountsPackage::Main && QFileInfo(each->packageURL()) == QFileInfo(saved))
             package = each;
     ASSERT_TRUE(package);
     package->setSettingsObject(QStringLiteral("kept"), QStringLiteral("walkLastSave"));
-    ASSERT_TRUE(QDir(saved).removeRecursively());
-    {
-        QFile blocker(saved);
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the package was";
-    }
+    const QString settings = QDir(saved).filePath(QStringLiteral("settings.data"));
+    QFile::remove(settings);
+    ASSERT_TRUE(QDir().mkpath(QDir(settings).filePath(QStringLiteral("blocker")))) << "a folder where the settings go";
     QString said;
     WindowWatch alert(QStringLiteral("#newDocumentAlert"), [&said](QWidget *box) {
         if (auto *message = qobject_cast<QMessageBox *>(box)) {
@@ -640,7 +639,7 @@ TEST(WalkAssistantsTest, TheNewDocumentAssistantsLastSaveFailureIsSaid)
     EXPECT_FALSE(said.trimmed().isEmpty());
     EXPECT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 5000));
     EXPECT_FALSE(walk.documentWindows().isEmpty()) << "the document stays open";
-    QFile::remove(saved);
+    QDir(settings).removeRecursively();
 }
 
 // A currency whose code the document already holds (written in another

@@ -527,6 +527,14 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskSaysSoOnceInTheWindow)
     EXPECT_TRUE(shown.first().informative.isEmpty()) << "one sentence: " << shown.first().informative.toStdString();
     expectInWords(shown.first());
     EXPECT_EQ(savedCheckingLines(package), before) << "the document on the disk is whole, as it was";
+    // The harness's save of the same document says the same sentence.
+    const QJsonObject probed = askProbe(probeRequest("doc.addReport", {{QStringLiteral("path"), package},
+                                                                       {QStringLiteral("name"), QStringLiteral("Full")},
+                                                                       {QStringLiteral("type"), 1},
+                                                                       {QStringLiteral("currency"), QStringLiteral("USD")},
+                                                                       {QStringLiteral("option"), 12}}));
+    EXPECT_EQ(probed.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString(), shown.first().text)
+        << QJsonDocument(probed).toJson().toStdString();
 
     // Room again: File > Save saves what the window kept.
     ASSERT_TRUE(QFile::remove(filler));

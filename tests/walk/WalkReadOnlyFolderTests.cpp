@@ -741,31 +741,39 @@ TEST(WalkReadOnlyFolderTest, DISABLED_AFolderTurnsReadOnlyLife)
     ASSERT_TRUE(waitFor([&] { return (table = shownRegister(window)) != nullptr; }));
     ASSERT_FALSE(typeNewAmount(window, table, 2, QStringLiteral("4321")).isEmpty());
 
-    // The folder turns read-only; the edits made then are still saved.
+    // The folder turns read-only: one box says so, and the edit made then
+    // stays in the window.
     ASSERT_TRUE(setWritable(package, false, false));
     ASSERT_TRUE(refusedToWriteIn(package)) << "this life is refused as its person is";
     ASSERT_FALSE(typeNewAmount(window, table, 6, QStringLiteral("8765")).isEmpty());
     pause(300);
     walk.shot(QStringLiteral("edited"), window);
-    EXPECT_TRUE(recorder.saidSince(0).isEmpty()) << recorder.saidSince(0).join(QStringLiteral(" | ")).toStdString();
+    const QStringList told = recorder.saidSince(0);
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(isBoxAbout(told.first(), kFolderTurnedReadOnly)) << told.first().toStdString();
 
-    // Quitting says, in one sentence, what stays behind.
+    // Quitting asks about the edit that could not be written; Discard
+    // quits, and nothing says the document is saved.
     const qsizetype before = recorder.boxes.size();
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Quit")));
+    QMessageBox *question = recorder.waitForBox(before + 1);
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(recorder.texts.value(before).contains(QStringLiteral("save the changes"))) << recorder.texts.value(before).toStdString();
+    ASSERT_TRUE(answerMessageBox(question, QStringLiteral("Discard")));
     ASSERT_TRUE(waitFor([&] { return walk.hasQuit(); }, 20000));
     const QStringList said = recorder.textsSince(before);
     ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(isBoxAbout(said.first(), kFolderTurnedReadOnly)) << said.first().toStdString();
 
-    // Both edits are in the store, read as its person reads it, the folder
-    // still read-only.
+    // What was saved before is in the store, read as its person reads it,
+    // the folder still read-only; the later edit is not.
     const QStringList saved = savedCheckingLines(package);
     EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-4321")), 1);
-    EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-8765")), 1);
+    EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-8765")), 0);
 }
 
-// (2) A quit from a folder that turned read-only while the document was open
-// says so in one sentence, and nothing of what was saved is lost.
+// (2) A folder that turns read-only while the document is open says so in
+// one box; Quit asks about what could not be written, and what was saved
+// before is kept whole in the store file.
 TEST(WalkReadOnlyFolderTest, QuittingFromAFolderThatTurnedReadOnlySaysSo)
 {
     const QString package = householdPackage();
@@ -776,5 +784,5 @@ TEST(WalkReadOnlyFolderTest, QuittingFromAFolderThatTurnedReadOnlySaysSo)
     setWritable(package, true, false);
     const QStringList saved = savedCheckingLines(package);
     EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-4321")), 1);
-    EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-8765")), 1);
+    EXPECT_EQ(linesEndingIn(saved, QStringLiteral("-8765")), 0);
 }

@@ -4,8 +4,10 @@
 #include "StoreTestModel.h"
 
 #include "store/StoreError.h"
+#include "store/StoreFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -149,6 +151,70 @@ TEST_F(StoreThreads, CoordinatorLockIsRecursiveAndHeldAgainstOtherThreads)
             coordinator->unlock();
     }).join();
     EXPECT_TRUE(otherGotIt);
+}
+
+// SQLite's own check of a store file opened afresh: "ok" when whole.
+static QString integrityOf(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    QString answer = QStringLiteral("(cannot be opened)");
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW)
+            answer = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return answer;
+}
+
+// The folder of an open store renamed, then deleted: the coordinator finds
+// it at its new place and follows it, every connection (and a new one) then
+// reading and writing there; once gone, the store is copied whole through
+// the connections that still hold it, and goes on in the copy.
+TEST_F(StoreThreads, AStoreWhoseFolderIsRenamedOrDeletedWhileOpenIsFollowedOrCopiedWhole)
+{
+    const QString folder = path(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto store = open(QDir(folder).filePath(QStringLiteral("accountsData.mirvo")));
+    ManagedObjectContext main(store);
+    Booking b = book(main);
+    ASSERT_TRUE(main.save(nullptr));
+    auto background = std::make_unique<ManagedObjectContext>(store);
+    ASSERT_EQ(background->executeFetchRequest(FetchRequest(QStringLiteral("LineItem")), nullptr).size(), 2);
+    EXPECT_EQ(store->placeOfStore(nullptr), FileWhereabouts::Place::Here);
+
+    const QString moved = path(QStringLiteral("Moved.mirvo"));
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    QString movedTo;
+    ASSERT_EQ(store->placeOfStore(&movedTo), FileWhereabouts::Place::Moved);
+    EXPECT_EQ(movedTo, QDir(moved).filePath(QStringLiteral("accountsData.mirvo")));
+    Error error;
+    ASSERT_TRUE(store->moveStore(movedTo, false, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(store->placeOfStore(nullptr), FileWhereabouts::Place::Here);
+    b.from->setStringValue(QStringLiteral("memo"), QStringLiteral("after rename"));
+    ASSERT_TRUE(main.save(&error)) << error.localizedDescription().toStdString();
+    const FetchRequest renamed(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'after rename'")));
+    EXPECT_EQ(background->executeFetchRequest(renamed, nullptr).size(), 1);
+    ManagedObjectContext later(store); // a connection opened by the new path
+    EXPECT_EQ(later.executeFetchRequest(renamed, nullptr).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing is made at the old place";
+    EXPECT_EQ(integrityOf(movedTo), QStringLiteral("ok"));
+
+    ASSERT_TRUE(QDir(moved).removeRecursively());
+    ASSERT_EQ(store->placeOfStore(nullptr), FileWhereabouts::Place::Gone);
+    const QString rescued = path(QStringLiteral("rescued.mirvo"));
+    ASSERT_TRUE(store->moveStore(rescued, true, &error)) << error.localizedDescription().toStdString();
+    b.to->setStringValue(QStringLiteral("memo"), QStringLiteral("after loss"));
+    ASSERT_TRUE(main.save(&error)) << error.localizedDescription().toStdString();
+    background.reset();
+    EXPECT_EQ(integrityOf(rescued), QStringLiteral("ok"));
+    auto again = open(rescued);
+    ManagedObjectContext reader(again);
+    EXPECT_EQ(reader.executeFetchRequest(renamed, nullptr).size(), 1);
+    EXPECT_EQ(reader.executeFetchRequest(FetchRequest(QStringLiteral("LineItem"), Predicate::parse(QStringLiteral("memo == 'after loss'"))),
+                                         nullptr).size(),
+              1);
 }
 
 TEST_F(StoreThreads, MovingTheStoreRepointsEveryContext)

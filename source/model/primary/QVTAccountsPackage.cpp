@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 
@@ -210,7 +211,7 @@ QString QVTAccountsPackage::settingsURLPathForPackageAtPath(const QString &path)
 // --- creation ----------------------------------------------------------------
 
 QVTAccountsPackage::QVTAccountsPackage(qint32 packageType)
-    : m_packageType(packageType)
+    : m_packageType(packageType), m_ownThread(QThread::currentThread())
 {
     addAccountPackageToLookupTable(this);
 }
@@ -629,8 +630,102 @@ bool QVTAccountsPackage::mayWriteChange(Error *error)
     return false;
 }
 
+Error qvtMakeErrorPackageFolderLost(const QString &packagePath, bool gone)
+{
+    QVariantMap info;
+    info.insert(QString::fromLatin1(kLocalizedDescriptionKey),
+                gone ? QStringLiteral("The folder %1 no longer exists.").arg(packagePath)
+                     : QStringLiteral("The folder %1 can no longer be written.").arg(packagePath));
+    info.insert(QStringLiteral("NSFilePath"), packagePath);
+    info.insert(QString::fromLatin1(kQVTAccountsPackageSavedPathKey), packagePath);
+    return Error(QString::fromLatin1(kQVTAccountsPackageErrorDomain),
+                 gone ? QVTAccountsPackageFolderGone : QVTAccountsPackageFolderNotWritable, info);
+}
+
+QVTAccountsPackage::FolderState QVTAccountsPackage::followFolder(Error *loss)
+{
+    if (m_packageType != Main || !m_context || m_followingFolder || QThread::currentThread() != m_ownThread)
+        return FolderState::Here;
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    // (A document open to be read, its store or an upgraded private copy of
+    // it, is the read-only document's own road.)
+    if (!coordinator.hasStore() || coordinator.isReadOnly() || isReadOnly() || packageURL().isEmpty())
+        return FolderState::Here;
+    QString movedTo;
+    const FileWhereabouts::Place place = coordinator.placeOfStore(&movedTo);
+    if (place == FileWhereabouts::Place::Moved) {
+        const QString folder = QFileInfo(movedTo).absolutePath();
+        qCInfo(qvtfLogCategory) << "the document's folder moved from" << packageURL() << "to" << folder;
+        setPackageURL(folder);
+        for (QVTAccountsPackage *child : allAccountPackages())
+            if (child != this && child->m_mainPackage.get() == this) {
+                std::lock_guard childGuard(child->m_lock);
+                child->m_packageURL = m_packageURL;
+            }
+        if (m_delegate)
+            m_delegate->accountsPackageDidMove(this);
+        return FolderState::Followed;
+    }
+    const QString folder = packageURL();
+    const bool gone = place == FileWhereabouts::Place::Gone;
+    if (!gone && mayWrite(folder) && mayWrite(coordinator.storePath()))
+        return FolderState::Here;
+    const Error lost = qvtMakeErrorPackageFolderLost(folder, gone);
+    qCWarning(qvtfLogCategory) << "the document's folder is lost:" << lost.localizedDescription();
+    m_followingFolder = true;
+    const bool goesOn = m_delegate && m_delegate->accountsPackageLostItsFolder(this, lost);
+    m_followingFolder = false;
+    if (goesOn)
+        return FolderState::Followed;
+    setError(loss, lost);
+    return FolderState::Lost;
+}
+
+bool QVTAccountsPackage::continueInFolder(const QString &path, Error *error)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_context || !m_context->persistentStoreCoordinator()->hasStore())
+        return false;
+    PersistentStoreCoordinator &coordinator = *m_context->persistentStoreCoordinator();
+    std::lock_guard storeGuard(coordinator);
+    const QString url = cleanPath(path);
+    const QString storeName = QFileInfo(coordinator.storePath()).fileName();
+    // What can still be read of the old folder comes along: pictures,
+    // attachments; the store itself is copied through its connections.
+    Error copyError;
+    if (!QFileInfo(m_packageURL).isDir() || !copyFolder(m_packageURL, url, storeName, &copyError)) {
+        if (!copyError.isNull())
+            qCInfo(qvtfLogCategory) << "continuing elsewhere, not copied:" << copyError.localizedDescription();
+        if (!QDir().mkpath(url)) {
+            setError(error, packageError(QVTAccountsPackageFolderError, QStringLiteral("Cannot create the folder %1").arg(url), url));
+            return false;
+        }
+    }
+    if (!coordinator.moveStore(QDir(url).filePath(storeName), true, error)) {
+        QDir(url).removeRecursively();
+        return false;
+    }
+    m_packageURL = url;
+    for (QVTAccountsPackage *child : allAccountPackages())
+        if (child != this && child->m_mainPackage.get() == this) {
+            std::lock_guard childGuard(child->m_lock);
+            child->m_packageURL = url;
+        }
+    // The settings are written into the new folder with the next save.
+    if (m_settings)
+        m_dirtySettings = true;
+    return true;
+}
+
 bool QVTAccountsPackage::save(Error *error)
 {
+    if (m_packageType == Main) {
+        Error loss;
+        if (followFolder(&loss) == FolderState::Lost) {
+            setError(error, loss);
+            return false;
+        }
+    }
     const auto storeChanged = [this] {
         return m_context && m_context->persistentStoreCoordinator()->hasStore() && m_context->hasChanges();
     };
@@ -1088,6 +1183,8 @@ std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeBackgroundAccountsPa
 
 std::shared_ptr<QVTAccountsPackage> QVTAccountsPackage::makeChild(qint32 packageType)
 {
+    // A child opens its own connection to the store, by its path.
+    followFolder(nullptr);
     std::lock_guard guard(m_lock);
     if (!m_context)
         return nullptr;

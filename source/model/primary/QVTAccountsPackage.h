@@ -28,6 +28,7 @@ class QVTStatement;
 class QVTPrimaryAccount;
 class QVTAccountsPackage;
 class QVTAccount;
+class QThread;
 class QVTCategory;
 class QVTCurrency;
 class QVTGroupAccount;
@@ -63,6 +64,8 @@ enum QVTAccountsPackageErrorCode {
     QVTAccountsPackagePasswordDigestFailed = 5,
     QVTAccountsPackageReadOnly = 6,          // the folder, or the store in it, cannot be written
     QVTAccountsPackageChangeTakenBack = 7,   // asked, the person took the change back: nothing to show
+    QVTAccountsPackageFolderGone = 8,        // the folder was deleted, or its disk went, while open
+    QVTAccountsPackageFolderNotWritable = 9, // the folder (or the store) can no longer be written
 };
 
 // Why a document is open to be read only: what keeps it from being written.
@@ -99,6 +102,9 @@ mirvo::Error qvtMakeErrorCannotWritePackageAtURL(const QString &packagePath, QVT
 // there is nothing more to say.
 mirvo::Error qvtMakeErrorChangeTakenBack();
 bool qvtIsChangeTakenBack(const mirvo::Error &error);
+// What a save meets when the folder of an open document no longer exists
+// (`gone`), or can no longer be written: the failure of a save, naming the package.
+mirvo::Error qvtMakeErrorPackageFolderLost(const QString &packagePath, bool gone);
 
 // The document's delegate: told after every save that wrote something and
 // after a group folder was made.
@@ -112,6 +118,14 @@ public:
     // read. Answers true once the document may be written (the person saved
     // it as a copy, which it now is); false with the error the save answers.
     virtual bool accountsPackageMayWriteChange(QVTAccountsPackage * /*package*/, mirvo::Error * /*error*/) { return false; }
+    // The folder was moved or renamed while open; the package follows it
+    // (its packageURL is the new place).
+    virtual void accountsPackageDidMove(QVTAccountsPackage *) { }
+    // The folder no longer exists, or can no longer be written (`loss`
+    // says which). True once the package goes on in a folder of the
+    // delegate's choosing (continueInFolder); false leaves it where it is,
+    // and its save fails with `loss`.
+    virtual bool accountsPackageLostItsFolder(QVTAccountsPackage *, const mirvo::Error &) { return false; }
 };
 
 // The facade over one document's object context: the package folder on
@@ -185,6 +199,19 @@ public:
     // and the registers of their accounts, take the saved values, Undo is
     // emptied and the totals are counted anew from the saved document.
     void discardUnsavedChanges();
+    // Where the main package's folder is now, asked before each save and
+    // each new child: still here; moved or renamed, and followed; or lost
+    // (deleted, unmounted, no longer writable), and gone on elsewhere when
+    // the delegate took it there (Followed), or not (Lost, with `loss`).
+    // A package opened for reading only, or asked on another thread than
+    // its own, is Here.
+    enum class FolderState { Here, Followed, Lost };
+    FolderState followFolder(mirvo::Error *loss);
+    // Goes on in the new folder `path`: what can still be read of the old
+    // folder is copied into it, the store is copied through its open
+    // connections (which then use the copy), and the settings are written
+    // there with the next save. The old folder is left as it is.
+    bool continueInFolder(const QString &path, mirvo::Error *error);
     void notifyAccountsPackageSaved();
 
     // Group folders inside the package. Names are reduced to one plain
@@ -532,6 +559,8 @@ private:
     QVTReadOnlyCause m_readOnlyCause = QVTReadOnlyCause::None;
     // Holds the upgraded copy of a store the document is read from.
     std::unique_ptr<QTemporaryDir> m_privateCopy;
+    bool m_followingFolder = false;
+    QThread *m_ownThread = nullptr;
     mirvo::Error m_settingsError;
     std::optional<QList<mirvo::ManagedObject *>> m_lists[int(CachedList::Count)];
     QHash<QString, QVTTransactionType *> m_transactionTypeCache; // null: no such type

@@ -21,6 +21,7 @@
 
 #include "CVLDocumentController.h"
 #include "QVTOpenFailure.h"
+#include "QVTSaveFailure.h"
 #include "QVTNewDocumentBuilder.h"
 #include "QVTNewDocumentCurrencyChoice.h"
 
@@ -112,7 +113,7 @@ ProbeResult docOpen(const QJsonObject &request)
         if (!notice.isEmpty())
             notices.append(notice);
     if (!document->save(&error))
-        return ProbeResult::fail(error);
+        return ProbeResult::fail(QVTSaveFailure::forPresentation(error));
     tokens.clear();
     document.close();
     return ProbeResult::ok(QJsonObject{{QStringLiteral("hasPassword"), hasPassword},

@@ -1,5 +1,6 @@
 #include "DocumentOpSupport.h"
 
+#include "QVTSaveFailure.h"
 #include "primary/QVTAccountsModel.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTFeaturePackages.h"
@@ -51,8 +52,12 @@ bool ProbeDocument::read(const QString &path, const std::optional<QString> &pass
 
 bool ProbeDocument::saveAndClose(mirvo::Error *error)
 {
-    const bool saved = m_package->save(error);
+    mirvo::Error failure;
+    const bool saved = m_package->save(&failure);
     close();
+    // As the window's box words it: the cause in words, the store's text in its details.
+    if (!saved)
+        mirvo::setError(error, QVTSaveFailure::forPresentation(failure));
     return saved;
 }
 

@@ -308,6 +308,7 @@ bool PersistentStoreCoordinator::addPersistentStore(const QString &path, Error *
     m_readOnlyUnchanged = readOnly && unchangingReadMode(path, key()) == SqliteConnection::Mode::ReadOnlyUnchanged;
     m_unappliedJournal = unappliedJournal;
     m_path = path;
+    m_whereabouts.note(path);
     return true;
 }
 
@@ -582,16 +583,37 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
     const auto &live = hold.live;
 
     if (copy) {
-        // A store open to be read is copied as it is read, its log included.
         SqliteConnection source;
-        if (!source.open(m_path, connectionMode(m_readOnly, m_readOnlyUnchanged, false), error, key()))
-            return false;
-        if (!m_readOnly)
+        sqlite3 *from = nullptr;
+        if (m_readOnly) {
+            // A store open to be read is copied as it is read, its log included.
+            if (!source.open(m_path, connectionMode(m_readOnly, m_readOnlyUnchanged, false), error, key()))
+                return false;
+            from = source.handle();
+        } else if (placeOfStore(nullptr) == FileWhereabouts::Place::Here && mayWrite(QFileInfo(m_path).absolutePath())
+                   && source.open(m_path, SqliteConnection::Mode::ReadWrite, nullptr, key())) {
             sqlite3_wal_checkpoint_v2(source.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            from = source.handle();
+        } else {
+            // A store whose folder went away, or can no longer be written, is
+            // copied through a connection that still has it open; its files
+            // stay as they were.
+            for (const auto &c : live)
+                if (c->isOpen() && !from)
+                    from = c->handle();
+            // A store still in its place keeps every save in its own file,
+            // since the log beside it cannot be removed once left.
+            if (from && placeOfStore(nullptr) == FileWhereabouts::Place::Here)
+                sqlite3_wal_checkpoint_v2(from, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
+        if (!from) {
+            setError(error, storeError(StoreFileOpenFailed, QStringLiteral("The document store cannot be read to copy it."), m_path));
+            return false;
+        }
         SqliteConnection destination;
         if (!destination.open(path, SqliteConnection::Mode::ReadWriteCreate, error, key()))
             return false;
-        sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+        sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", from, "main");
         if (!backup) {
             setError(error, destination.lastError(QStringLiteral("copy store")));
             return false;
@@ -634,9 +656,16 @@ bool PersistentStoreCoordinator::moveStore(const QString &path, bool copy, Error
     // Every connection writes the new file.
     m_readOnly = false;
     m_readOnlyUnchanged = false;
+    m_whereabouts.note(path);
     // A file moved into place by the caller may hold other rows.
     noteSaved();
     return true;
+}
+
+FileWhereabouts::Place PersistentStoreCoordinator::placeOfStore(QString *movedTo) const
+{
+    std::lock_guard lock(m_lock);
+    return m_path.isEmpty() ? FileWhereabouts::Place::Here : m_whereabouts.placeOf(m_path, movedTo);
 }
 
 void PersistentStoreCoordinator::setStoreKey(const std::optional<StoreKey> &key)
@@ -754,6 +783,7 @@ bool PersistentStoreCoordinator::changeStoreKey(const std::optional<StoreKey> &n
         return failed(ioError(QStringLiteral("the new copy cannot take the store's place")));
     syncPath(QFileInfo(path).absolutePath(), true);
     m_key = newKey;
+    m_whereabouts.note(path); // a new file in the old one's place
     return reopen(key());
 }
 

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "store/ObjectID.h"
 #include "store/ObjectModel.h"
+#include "store/StoreFiles.h"
 #include "store/StoreKey.h"
 
 #include <QString>
@@ -124,6 +125,12 @@ public:
     // file is left as it was. With `copy` false the file itself is only
     // re-pointed: for a store already moved or copied on disk by the caller.
     bool moveStore(const QString &path, bool copy, Error *error);
+    // Where the store file is now: where it was opened (or last moved to),
+    // at another path after its folder was moved or renamed (`*movedTo`;
+    // moveStore with `copy` false follows it), or gone, its folder deleted
+    // or its disk unmounted while the connections keep it open. A gone
+    // store is still read and copied (moveStore) through them.
+    FileWhereabouts::Place placeOfStore(QString *movedTo) const;
 
     // The id's text with the store's identity: "x-mirvo://<store>/Entity/p42".
     // Moves everything in the write-ahead log into the store file, so that
@@ -187,6 +194,7 @@ private:
     // shared-memory files cannot be made beside it.
     bool m_readOnlyUnchanged = false;
     std::vector<std::weak_ptr<SqliteConnection>> m_connections;
+    FileWhereabouts m_whereabouts;
     std::atomic<quint64> m_saveGeneration;
 };
 

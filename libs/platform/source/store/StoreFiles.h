@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace mirvo {
 
 // What replacing a store file by a copy needs of the file system.
@@ -20,5 +22,38 @@ bool mayWrite(const QString &path);
 // store is opened (closing one would drop this process's own locks on it).
 // True when that cannot be told.
 bool isStoreInUse(const QString &storePath);
+
+// Where a file that is open now lies, however its folder was moved or
+// renamed since: the folder is held open (a descriptor of the folder
+// itself, never of the file, so no lock on the file is touched) and the
+// file known by its device and inode. The kernel keeps the folder's path
+// up to date; a folder deleted, or a disk unmounted, leaves none.
+class FileWhereabouts
+{
+public:
+    enum class Place { Here, Moved, Gone };
+
+    FileWhereabouts() = default;
+    ~FileWhereabouts();
+    FileWhereabouts(const FileWhereabouts &) = delete;
+    FileWhereabouts &operator=(const FileWhereabouts &) = delete;
+
+    // Notes the file at `path` as it is now; false (and nothing held) when
+    // it is not there.
+    bool note(const QString &path);
+    void clear();
+    bool isNoted() const { return m_folder >= 0; }
+    // Whether the file is still at `path`, at another path (`*movedTo`), or
+    // no longer at any path this process can reach.
+    Place placeOf(const QString &path, QString *movedTo) const;
+
+private:
+    bool isTheFile(const QString &path) const;
+
+    int m_folder = -1;
+    QString m_name;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
 
 } // namespace mirvo
