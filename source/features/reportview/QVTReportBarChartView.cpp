@@ -135,6 +135,7 @@ void QVTReportBarChartView::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && takesKeys()) {
+        m_showsKeys = true;
         switch (event->key()) {
         case Qt::Key_Right:
         case Qt::Key_Left:
@@ -163,7 +164,9 @@ void QVTReportBarChartView::keyPressEvent(QKeyEvent *event)
 void QVTReportBarChartView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (m_keySelection.type == QVTReportBarChartSelection::None && event->reason() != Qt::MouseFocusReason)
+    // The mark shows while the keys are used.
+    m_showsKeys = event->reason() != Qt::MouseFocusReason;
+    if (m_keySelection.type == QVTReportBarChartSelection::None && m_showsKeys)
         moveKeyBar(event->reason() == Qt::BacktabFocusReason ? -1 : 1);
     update();
     QVTReportKeyFocus::revealLater(this, frameOfSelection(m_keySelection).toAlignedRect());
@@ -188,7 +191,7 @@ void QVTReportBarChartView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // The pointer's outline, else with the focus the key's, and its mark.
-    const bool keyed = hasFocus() && m_keySelection.type != QVTReportBarChartSelection::None;
+    const bool keyed = hasFocus() && m_showsKeys && m_keySelection.type != QVTReportBarChartSelection::None;
     const bool pointed = m_hover.selection().type != QVTReportBarChartSelection::None;
     drawReportBarChart(painter, chartGeometry(), pointed || !keyed ? m_hover.selection() : m_keySelection);
     if (keyed) {
@@ -235,6 +238,7 @@ void QVTReportBarChartView::leaveEvent(QEvent *)
 void QVTReportBarChartView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    m_showsKeys = false;
     // The keys go on from a bar that was clicked.
     const QVTReportBarChartGeometry &geometry = chartGeometry();
     const quint64 group = geometry.groupIndexForPoint(event->position());

@@ -71,4 +71,6 @@ private:
     std::shared_ptr<const QVTReportBarChartGeometry> m_geometry;
     QVTReportBarChartHover m_hover;
     QVTReportBarChartSelection m_keySelection;
+    // The focus came, or the chart was last used, by keys.
+    bool m_showsKeys = false;
 };

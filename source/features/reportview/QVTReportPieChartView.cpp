@@ -63,7 +63,7 @@ bool QVTReportPieChartView::opens(quint64 slice) const
 
 std::optional<QSet<quint64>> QVTReportPieChartView::litSlices() const
 {
-    if (m_hover.activeSlices() || !hasFocus() || !m_keySlice || !m_chart)
+    if (m_hover.activeSlices() || !hasFocus() || !m_showsKeys || !m_keySlice || !m_chart)
         return m_hover.activeSlices();
     return QVTReportPieChartHover::activeIndexesForSlice(*m_chart, *m_keySlice);
 }
@@ -99,6 +99,7 @@ void QVTReportPieChartView::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && takesKeys()) {
+        m_showsKeys = true;
         switch (event->key()) {
         case Qt::Key_Right:
         case Qt::Key_Down:
@@ -127,7 +128,9 @@ void QVTReportPieChartView::keyPressEvent(QKeyEvent *event)
 void QVTReportPieChartView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (!m_keySlice && event->reason() != Qt::MouseFocusReason)
+    // The mark shows while the keys are used.
+    m_showsKeys = event->reason() != Qt::MouseFocusReason;
+    if (!m_keySlice && m_showsKeys)
         moveKeySlice(event->reason() == Qt::BacktabFocusReason ? -1 : 1);
     update();
     QVTReportKeyFocus::revealLater(this, chartGeometry().chartFrame().toAlignedRect());
@@ -144,7 +147,7 @@ void QVTReportPieChartView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QVTReportPieChartGeometry &geometry = chartGeometry();
     drawReportPieChart(painter, geometry, litSlices());
-    if (hasFocus() && m_keySlice) {
+    if (hasFocus() && m_showsKeys && m_keySlice) {
         const auto &slices = geometry.slices();
         QPainterPath mark;
         if (slices.size() == 1)
@@ -192,6 +195,7 @@ void QVTReportPieChartView::leaveEvent(QEvent *)
 void QVTReportPieChartView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    m_showsKeys = false;
     // The keys go on from a slice that was clicked.
     const quint64 slice = chartGeometry().indexForPoint(event->position());
     if (slice != QVTReportNotFound && opens(slice)) {

@@ -69,4 +69,6 @@ private:
     std::shared_ptr<const QVTReportPieChartGeometry> m_geometry;
     QVTReportPieChartHover m_hover;
     std::optional<quint64> m_keySlice;
+    // The focus came, or the chart was last used, by keys.
+    bool m_showsKeys = false;
 };

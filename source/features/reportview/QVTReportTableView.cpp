@@ -204,7 +204,7 @@ void QVTReportTableView::paintEvent(QPaintEvent *event)
     const QRectF dirty(piecePoint(event->rect().topLeft()), piecePoint(event->rect().bottomRight() + QPoint(1, 1)));
     // The mouse lights what it is over; else, with the focus, the key's range.
     const bool pointed = m_activeRange.cellLocation.row != QVTReportNotFound && m_activeRange.cellSpan.height > 0;
-    const bool keyed = hasFocus() && m_keyCell;
+    const bool keyed = hasFocus() && m_showsKeys && m_keyCell;
     m_table.drawPiece(painter, *m_piece, pointed || !keyed ? m_activeRange : keyRange(), dirty);
     if (keyed) {
         QPainterPath mark;
@@ -235,6 +235,7 @@ void QVTReportTableView::mouseMoveEvent(QMouseEvent *event)
 void QVTReportTableView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    m_showsKeys = false;
     // The keys go on from a cell that was clicked.
     const QVTReportTableCellLocation cell = m_table.cellForPoint(*m_piece, piecePoint(event->position()));
     if (cell.row != QVTReportNotFound && keyRangeAt(cell.column, cell.row)) {
@@ -280,6 +281,7 @@ void QVTReportTableView::keyPressEvent(QKeyEvent *event)
     }
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && m_table.respondsToActiveCells()) {
+        m_showsKeys = true;
         switch (event->key()) {
         case Qt::Key_Down:
         case Qt::Key_Up: {
@@ -314,7 +316,9 @@ void QVTReportTableView::keyPressEvent(QKeyEvent *event)
 void QVTReportTableView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    // A click puts the keys where it lands; Tab on the first row (Shift+Tab the last).
+    // The mark shows while the keys are used; a click puts the keys where it
+    // lands, Tab on the first row (Shift+Tab the last).
+    m_showsKeys = event->reason() != Qt::MouseFocusReason;
     if (event->reason() == Qt::MouseFocusReason) {
         update();
         return;

@@ -88,6 +88,8 @@ private:
     QSizeF m_scale;
     QVTReportTableCellRange m_activeRange{};
     std::optional<QVTReportTableCellLocation> m_keyCell;
+    // The focus came, or the piece was last used, by keys.
+    bool m_showsKeys = false;
     QPoint m_pressPosition;
     bool m_pressed = false;
 };

@@ -126,7 +126,7 @@ TEST_F(CenteringViewTest, APartOfTheContentMapsToWhereItIsDrawn)
     part->setPalette(green);
     part->setGeometry(40, 60, 80, 40);
     part->show();
-    for (const QSizeF scale : {QSizeF(1, 1), QSizeF(2, 2), QSizeF(0.5, 0.5), QSizeF(4, 2)}) {
+    for (const QSizeF scale : {QSizeF(1, 1), QSizeF(2, 2), QSizeF(0.5, 0.5), QSizeF(1.35, 1.35)}) {
         SCOPED_TRACE(testing::Message() << scale.width() << " x " << scale.height());
         centering->setScale(scale);
         const QRectF mapped = centering->mapRectFromContent(QRectF(part->geometry()));
