@@ -190,10 +190,9 @@ const QVTReportBarChartGeometry &QVTReportBarChartView::chartGeometry()
 void QVTReportBarChartView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The pointer's outline, else with the focus the key's, and its mark.
+    // While the keys are used, their outline and mark; else the pointer's.
     const bool keyed = hasFocus() && m_showsKeys && m_keySelection.type != QVTReportBarChartSelection::None;
-    const bool pointed = m_hover.selection().type != QVTReportBarChartSelection::None;
-    drawReportBarChart(painter, chartGeometry(), pointed || !keyed ? m_hover.selection() : m_keySelection);
+    drawReportBarChart(painter, chartGeometry(), keyed ? m_keySelection : m_hover.selection());
     if (keyed) {
         QPainterPath mark;
         mark.addRect(frameOfSelection(m_keySelection).adjusted(-2, -2, 2, 2));
@@ -220,6 +219,12 @@ void QVTReportBarChartView::showCursor()
 
 void QVTReportBarChartView::mouseMoveEvent(QMouseEvent *event)
 {
+    // The pointer moved: the mouse is in use again.
+    if (event->position() != m_lastPointer && m_showsKeys) {
+        m_showsKeys = false;
+        update();
+    }
+    m_lastPointer = event->position();
     pointerMovedTo(event->position());
 }
 

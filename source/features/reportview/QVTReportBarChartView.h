@@ -73,4 +73,5 @@ private:
     QVTReportBarChartSelection m_keySelection;
     // The focus came, or the chart was last used, by keys.
     bool m_showsKeys = false;
+    QPointF m_lastPointer{-1, -1};
 };

@@ -63,7 +63,9 @@ bool QVTReportPieChartView::opens(quint64 slice) const
 
 std::optional<QSet<quint64>> QVTReportPieChartView::litSlices() const
 {
-    if (m_hover.activeSlices() || !hasFocus() || !m_showsKeys || !m_keySlice || !m_chart)
+    // While the keys are used, theirs; a pointer resting on the chart does
+    // not light a second slice.
+    if (!hasFocus() || !m_showsKeys || !m_keySlice || !m_chart)
         return m_hover.activeSlices();
     return QVTReportPieChartHover::activeIndexesForSlice(*m_chart, *m_keySlice);
 }
@@ -177,6 +179,12 @@ void QVTReportPieChartView::showCursor()
 
 void QVTReportPieChartView::mouseMoveEvent(QMouseEvent *event)
 {
+    // The pointer moved: the mouse is in use again.
+    if (event->position() != m_lastPointer && m_showsKeys) {
+        m_showsKeys = false;
+        update();
+    }
+    m_lastPointer = event->position();
     pointerMovedTo(event->position());
 }
 

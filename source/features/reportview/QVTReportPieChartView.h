@@ -71,4 +71,5 @@ private:
     std::optional<quint64> m_keySlice;
     // The focus came, or the chart was last used, by keys.
     bool m_showsKeys = false;
+    QPointF m_lastPointer{-1, -1};
 };

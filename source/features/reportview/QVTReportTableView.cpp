@@ -202,10 +202,9 @@ void QVTReportTableView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(1 / m_scale.width(), 1 / m_scale.height());
     const QRectF dirty(piecePoint(event->rect().topLeft()), piecePoint(event->rect().bottomRight() + QPoint(1, 1)));
-    // The mouse lights what it is over; else, with the focus, the key's range.
-    const bool pointed = m_activeRange.cellLocation.row != QVTReportNotFound && m_activeRange.cellSpan.height > 0;
+    // While the keys are used, the key's range; else what the mouse is over.
     const bool keyed = hasFocus() && m_showsKeys && m_keyCell;
-    m_table.drawPiece(painter, *m_piece, pointed || !keyed ? m_activeRange : keyRange(), dirty);
+    m_table.drawPiece(painter, *m_piece, keyed ? keyRange() : m_activeRange, dirty);
     if (keyed) {
         QPainterPath mark;
         mark.addRect(m_table.frameOfRange(*m_piece, keyRange()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -215,6 +214,12 @@ void QVTReportTableView::paintEvent(QPaintEvent *event)
 
 void QVTReportTableView::mouseMoveEvent(QMouseEvent *event)
 {
+    // The pointer moved: the mouse is in use again.
+    if (event->position() != m_lastPointer && m_showsKeys) {
+        m_showsKeys = false;
+        update();
+    }
+    m_lastPointer = event->position();
     if (m_pressed && (event->buttons() & Qt::LeftButton)
         && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
         m_pressed = false;

@@ -90,6 +90,7 @@ private:
     std::optional<QVTReportTableCellLocation> m_keyCell;
     // The focus came, or the piece was last used, by keys.
     bool m_showsKeys = false;
+    QPointF m_lastPointer{-1, -1};
     QPoint m_pressPosition;
     bool m_pressed = false;
 };
