@@ -143,12 +143,20 @@ bool QVTReportTableView::moveKeyCell(int rows, int columns)
     return false;
 }
 
-bool QVTReportTableView::takeKeysAt(quint64 column, bool fromTop)
+QVTReportTableCellRange QVTReportTableView::wholeRangeAt(const QVTReportTableCellLocation &cell) const
 {
-    const std::optional<QVTReportTableCellLocation> cell = firstKeyCell(column, fromTop);
-    if (!cell)
+    return m_table.activeCellRangeForProposedRange(QVTReportTableCellRangeMake(cell.column, staringRow() + cell.row, 1, 1));
+}
+
+bool QVTReportTableView::takeKeysAt(quint64 column, bool fromTop, const QVTReportTableCellRange &leaving)
+{
+    m_keyCell = firstKeyCell(column, fromTop);
+    // Rows lit together across the page break are one stop: the keys that
+    // were on them go on past them.
+    if (m_keyCell && wholeRangeAt(*m_keyCell) == leaving && !moveKeyCell(fromTop ? 1 : -1, 0))
+        m_keyCell.reset();
+    if (!m_keyCell)
         return false;
-    m_keyCell = cell;
     setFocus(Qt::OtherFocusReason);
     keyCellChanged();
     return true;
@@ -294,7 +302,8 @@ void QVTReportTableView::keyPressEvent(QKeyEvent *event)
             if (moveKeyCell(down ? 1 : -1, 0))
                 return;
             QVTReportTableView *next = neighbourPiece(down);
-            if (next && next->takeKeysAt(m_keyCell ? m_keyCell->column : 0, down))
+            const QVTReportTableCellRange leaving = m_keyCell ? wholeRangeAt(*m_keyCell) : QVTReportTableCellRangeEmpty;
+            if (next && next->takeKeysAt(m_keyCell ? m_keyCell->column : 0, down, leaving))
                 return;
             break;
         }

@@ -55,9 +55,10 @@ public:
     // to the next active range; false when there is none in this piece.
     bool moveKeyCell(int rows, int columns);
     // Puts the keys here on the first active range from the top (or from
-    // the bottom) in the column, and takes the focus; false when this piece
+    // the bottom) in the column, past the range (whole-table rows) the keys
+    // leave on the piece before, and takes the focus; false when this piece
     // has none.
-    bool takeKeysAt(quint64 column, bool fromTop);
+    bool takeKeysAt(quint64 column, bool fromTop, const QVTReportTableCellRange &leaving = QVTReportTableCellRangeEmpty);
     // What a click on the key cell does.
     void openKeyCell();
 
@@ -76,6 +77,8 @@ private:
     QRect widgetRect(const QRectF &pieceRect) const;
     // The range lit with a piece cell, when it holds the cell.
     std::optional<QVTReportTableCellRange> keyRangeAt(quint64 column, quint64 row) const;
+    // What the data source lights with a piece cell, in whole-table rows.
+    QVTReportTableCellRange wholeRangeAt(const QVTReportTableCellLocation &cell) const;
     std::optional<QVTReportTableCellLocation> firstKeyCell(quint64 column, bool fromTop) const;
     // The piece of the same table on the next page (or the last one).
     QVTReportTableView *neighbourPiece(bool below) const;
