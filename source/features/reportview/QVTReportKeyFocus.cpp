@@ -28,7 +28,7 @@ T *ancestorOf(QWidget *view)
 void QVTReportKeyFocus::reveal(QWidget *view, const QRect &rect)
 {
     auto *scroller = ancestorOf<QScrollArea>(view);
-    if (!scroller || !scroller->widget())
+    if (!scroller || !scroller->widget() || !scroller->widget()->isAncestorOf(view))
         return;
     QRectF shown(view->mapTo(scroller->widget(), rect.topLeft()), rect.size());
     // A zoomed report is drawn at the zoom, not where its views stand.
