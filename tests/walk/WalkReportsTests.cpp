@@ -12,6 +12,7 @@
 #include "QVTReportBarChartGeometry.h"
 #include "QVTReportBarChartView.h"
 #include "QVTReportCoordinator.h"
+#include "QVTReportLineChartView.h"
 #include "QVTReportMultiPageView.h"
 #include "QVTReportPieChart.h"
 #include "QVTReportPieChartGeometry.h"
@@ -390,6 +391,95 @@ void walkTheReportsDetailsByKeys(const QString &road)
     EXPECT_EQ(exportedLines(window, pdf), byKeys) << "Return opened what the click opens";
 }
 
+// A forecast's line chart by keys: Tab reaches it, Right moves its
+// indicator on, Down picks a line's box, and Return opens the detail that a
+// click on that box opens.
+void walkTheForecastsDetailByKeys(const QString &road)
+{
+    Walk walk(road);
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject added = askProbe(probeRequest("doc.addReport", {{QStringLiteral("path"), package},
+                                                                      {QStringLiteral("name"), QStringLiteral("Ahead")},
+                                                                      {QStringLiteral("type"), 15},
+                                                                      {QStringLiteral("currency"), QStringLiteral("USD")},
+                                                                      {QStringLiteral("option"), 15},
+                                                                      // The month the known state's rent is first due.
+                                                                      {QStringLiteral("set"), QJsonObject{{QStringLiteral("date"), QStringLiteral("2030-02-01")},
+                                                                                                          {QStringLiteral("includeScheduledTransactions"), true}}}}));
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Ahead")));
+    QVTReportMultiPageView *pages = laidOutPages(window);
+    ASSERT_TRUE(pages);
+    QStringList stops;
+    QVTReportLineChartView *chart = tabToThePieceOf<QVTReportLineChartView>(window, &stops);
+    ASSERT_TRUE(chart) << "Tab reaches the line chart: " << stops.join(QStringLiteral(", ")).toStdString();
+    const double before = chart->indicatorXLocation();
+    pressKey(Qt::Key_Left, Qt::NoModifier, 60);
+    pressKey(Qt::Key_Left, Qt::NoModifier, 60);
+    EXPECT_LT(chart->indicatorXLocation(), before) << "Left moves the indicator back";
+    pressKey(Qt::Key_Right, Qt::NoModifier, 60);
+    EXPECT_LT(chart->indicatorXLocation(), before);
+    EXPECT_GT(chart->indicatorXLocation(), before - 3 * (before - chart->indicatorXLocation())) << "Right moves it on";
+    chart->grab();
+    const auto &boxes = chart->indicator().detailDisplayInfos();
+    ASSERT_FALSE(boxes.empty());
+    // Down from box to box to the one of an account whose month holds a
+    // transaction (the rent): Return opens its detail.
+    // (Return replaces the chart's view with the detail's.)
+    const double indicator = chart->indicatorXLocation();
+    qsizetype box = -1;
+    for (qsizetype tried = 0; tried < qsizetype(boxes.size()) && box < 0; ++tried) {
+        ASSERT_EQ(chart->keyBox(), tried);
+        const QRect frame = chart->indicator().detailDisplayInfos().at(std::size_t(tried)).frame.toAlignedRect();
+        pause(60);
+        EXPECT_GT(markPixels(chart, frame.adjusted(-3, -3, 3, 3)), 0) << "box " << tried << " the keys are on is marked";
+        pressKey(Qt::Key_Return, Qt::NoModifier, 100);
+        if (waitFor([&] { return pages->reportCoordinator()->canGoBack(); }, 500))
+            box = tried;
+        else
+            pressKey(Qt::Key_Down, Qt::NoModifier, 60);
+    }
+    walk.shot(QStringLiteral("forecast-box"), window);
+    ASSERT_GE(box, 0) << "Return on a box opens its detail";
+    ASSERT_TRUE(laidOutPages(window));
+    walk.shot(QStringLiteral("forecast-detail"), window);
+    EXPECT_TRUE(shownTransactionList(laidOutPages(window)).value_or(Detail()).lines > 0) << "the detail lists the rent";
+    const QString pdf = QDir(homePath()).filePath(QStringLiteral("forecast.pdf"));
+    const QStringList byKeys = exportedLines(window, pdf);
+    EXPECT_FALSE(byKeys.isEmpty());
+
+    // The same box clicked.
+    window->activateWindow();
+    auto *scroller = window->findChild<QScrollArea *>(QStringLiteral("reportScrollArea"));
+    ASSERT_TRUE(scroller);
+    scroller->setFocus(Qt::OtherFocusReason);
+    QVTReportMultiPageView *detail = laidOutPages(window);
+    ASSERT_TRUE(detail);
+    pages = backByKeys(window, detail);
+    ASSERT_TRUE(pages);
+    QVTReportLineChartView *clicked = nullptr;
+    for (QVTReportLineChartView *each : pages->findChildren<QVTReportLineChartView *>())
+        if (each->isVisible())
+            clicked = each;
+    ASSERT_TRUE(clicked);
+    scroller->ensureWidgetVisible(clicked, 0, 0);
+    pause(100);
+    clicked->setIndicatorXLocation(indicator);
+    clicked->grab();
+    const auto &again = clicked->indicator().detailDisplayInfos();
+    ASSERT_LT(box, qsizetype(again.size()));
+    const QPoint on = again.at(std::size_t(box)).frame.center().toPoint();
+    QTest::mouseMove(clicked, on);
+    QTest::mousePress(clicked, Qt::LeftButton, {}, on);
+    QTest::mouseRelease(clicked, Qt::LeftButton, {}, on);
+    ASSERT_TRUE(waitFor([&] { return pages->reportCoordinator()->canGoBack(); }, 5000)) << "the click opens the box's detail";
+    ASSERT_TRUE(laidOutPages(window));
+    EXPECT_EQ(exportedLines(window, pdf), byKeys) << "Return opened what the click opens";
+}
+
 } // namespace reportswalk
 
 using namespace reportswalk;
@@ -473,4 +563,19 @@ TEST(WalkReportsTest, DISABLED_AReportsDetailsByKeysInGerman)
 TEST(WalkReportsTest, AReportsRowsSlicesAndBarsOpenTheirDetailsByKeysInGerman)
 {
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkReportsTest.DISABLED_AReportsDetailsByKeysInGerman"), germanSession()));
+}
+
+TEST(WalkReportsTest, AForecastsLineChartOpensADetailByKeys)
+{
+    walkTheForecastsDetailByKeys(QStringLiteral("forecast-by-keys"));
+}
+
+TEST(WalkReportsTest, DISABLED_AForecastsDetailByKeysInGerman)
+{
+    walkTheForecastsDetailByKeys(QStringLiteral("forecast-by-keys-de"));
+}
+
+TEST(WalkReportsTest, AForecastsLineChartOpensADetailByKeysInGerman)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkReportsTest.DISABLED_AForecastsDetailByKeysInGerman"), germanSession()));
 }
