@@ -15,6 +15,7 @@
 #include "primary/QVTTransaction.h"
 #include "store/SqliteConnection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,10 +24,13 @@
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMap>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
@@ -909,9 +913,96 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
 // the reopen at start, the command line, the harness's open), with one
 // sentence that names the full disk, and leaves no journal files behind.
 TEST(WalkFaultsTest, ADocumentOnAFullDiskOpensToBeReadByEveryRoad)
+// The window's part of the case below: the report editor's Save on a disk
+// that filled up while the editor was open.
+TEST(WalkFaultsTest, DISABLED_TheReportEditorsSaveOnAFullDiskSaysSoOnceInTheWindow)
+{
+    const QString small = QDir(homePath()).filePath(QStringLiteral("Small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=6m"), 0) << std::strerror(errno);
+    const QString package = QDir(small).filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QJsonObject added = askProbe(probeRequest("doc.addReport", {{QStringLiteral("path"), package},
+                                                                      {QStringLiteral("name"), QStringLiteral("Spending")},
+                                                                      {QStringLiteral("type"), 1},
+                                                                      {QStringLiteral("currency"), QStringLiteral("USD")},
+                                                                      {QStringLiteral("option"), 12}}));
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    const auto savedNames = [&] {
+        QStringList names;
+        const QJsonObject answer = askProbe(probeRequest("doc.reports", {{QStringLiteral("path"), package}}));
+        for (const QJsonValue &report : answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("reports")).toArray())
+            names.append(report.toObject().value(QStringLiteral("name")).toString());
+        return names;
+    };
+    const QStringList before = savedNames();
+    ASSERT_TRUE(before.contains(QStringLiteral("Spending"))) << before.join(QStringLiteral(", ")).toStdString();
+    QStringList renamed = before;
+    renamed.replace(renamed.indexOf(QStringLiteral("Spending")), QStringLiteral("Spending 2019"));
+    renamed.sort();
+
+    Walk walk(QStringLiteral("faults-report-editor-full-disk"));
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Spending")));
+    ASSERT_TRUE(Walk::withSourceListContextMenu(window, QStringLiteral("Spending"),
+                                                [](QMenu *menu) { Walk::clickMenuItem(menu, QString::fromUtf8("Edit…")); }));
+    QLineEdit *name = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        name = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->findChild<QWidget *>(QStringLiteral("QVTExpenseReportEditorWindow")))
+                name = top->findChild<QLineEdit *>(QStringLiteral("nameField"));
+        return name && name->isVisible();
+    })) << "the report's editor shows";
+    QWidget *editor = name->window();
+    ASSERT_TRUE(editor->isVisible());
+    // Typed as a person types into the field that has the keys.
+    name->setFocus(Qt::TabFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Spending 2019"));
+    walk.shot(QStringLiteral("editor"), editor);
+    ASSERT_TRUE(editor->isVisible()) << "the editor stays open while it is typed in";
+    // The disk fills up while the editor is open.
+    const QString filler = QDir(small).filePath(QStringLiteral("filler"));
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray chunk(4096, 'x');
+        while (fill.write(chunk) == chunk.size() && fill.flush()) {
+        }
+    }
+    Boxes boxes;
+    auto *save = editor->findChild<QAbstractButton *>(QStringLiteral("saveButton"));
+    ASSERT_TRUE(save);
+    const QList<Boxes::Shown> shown = boxes.after([&] { ASSERT_TRUE(clickButton(editor, QStringLiteral("#saveButton"))); });
+    walk.shot(QStringLiteral("disk-full"), window);
+    // One box, the document's one for a failed save; the autosave the same
+    // change armed shows none.
+    ASSERT_EQ(shown.size(), 1) << "one failure, one box: " << texts(shown);
+    EXPECT_EQ(shown.first().text, QStringLiteral("“Household” could not be saved because the disk is full."));
+    EXPECT_TRUE(shown.first().informative.isEmpty()) << "one sentence: " << shown.first().informative.toStdString();
+    expectInWords(shown.first());
+    EXPECT_EQ(savedNames(), before) << "the document on the disk is as it was";
+
+    // Room again: File > Save saves the new name the window kept.
+    ASSERT_TRUE(QFile::remove(filler));
+    window->activateWindow();
+    const QList<Boxes::Shown> again = boxes.after([&] { ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save"))); });
+    EXPECT_TRUE(again.isEmpty()) << texts(again);
+    QStringList after = savedNames();
+    after.sort();
+    EXPECT_EQ(after, renamed) << "the change is saved once there is room";
+}
+
+// The report editor's Save that fails for a full disk: one box in words, the
+// store's text only in its details.
+TEST(WalkFaultsTest, TheReportEditorsSaveOnAFullDiskSaysSoOnce)
 {
     const std::optional<QStringList> wrapper = inAMountNamespaceOfItsOwn();
     if (!wrapper)
         GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenOnEveryRoad"), *wrapper, {}, 300000));
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_TheReportEditorsSaveOnAFullDiskSaysSoOnceInTheWindow"),
+                                          *wrapper, {}));
 }

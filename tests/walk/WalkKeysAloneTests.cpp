@@ -649,3 +649,86 @@ TEST(WalkKeysAloneTest, TheReportAssistantsLastPageOffersOnlyDone)
         << "the new report is shown, not " << list->currentIndex().data().toString().toStdString();
     road.walk.shot(QStringLiteral("shown"), window);
 }
+
+// --- the source list ------------------------------------------------------------------
+
+// A source list longer than a small window shows (thirty accounts more than
+// the known state): Down from its first row chooses row after row, and each
+// is in sight as soon as it is chosen, also those below the part first shown.
+namespace keysalone {
+
+void walkTheSourceListDown(const QString &road)
+{
+    Walk walk(road);
+    const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    QList<QJsonObject> accounts;
+    for (int number = 1; number <= 30; ++number)
+        accounts.append(probeRequest("doc.addAccount", {{QStringLiteral("path"), package},
+                                                        {QStringLiteral("name"), QStringLiteral("Savings %1").arg(number, 2, 10, QLatin1Char('0'))},
+                                                        {QStringLiteral("type"), 1},
+                                                        {QStringLiteral("currency"), QStringLiteral("USD")}}));
+    const QJsonObject added = askProbeAll(accounts);
+    ASSERT_TRUE(added.value(QStringLiteral("ok")).toBool()) << QJsonDocument(added).toJson().toStdString();
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    QTreeView *list = Walk::sourceList(window);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Checking")));
+    list->setFocus(Qt::OtherFocusReason);
+    pressKey(Qt::Key_Home, Qt::NoModifier, 300);
+    pause(500);
+    // The rows first out of sight, below the part shown.
+    QStringList below;
+    for (QModelIndex row = list->model()->index(0, 0); row.isValid(); row = list->indexBelow(row))
+        if (list->visualRect(row).top() >= list->viewport()->height())
+            below.append(row.data().toString());
+    ASSERT_GE(below.size(), 5) << "the list is longer than it shows";
+    walk.shot(QStringLiteral("top"), window);
+
+    QStringList reached;
+    for (int step = 0; step < 120; ++step) {
+        const QModelIndex before = list->currentIndex();
+        pressKey(Qt::Key_Down, Qt::NoModifier, 120);
+        // What the row shows on the right has come.
+        pause(80);
+        const QModelIndexList chosen = list->selectionModel()->selectedIndexes();
+        if (list->currentIndex() == before)
+            break; // the last row
+        // A heading takes the keys without being chosen.
+        ASSERT_LE(chosen.size(), 1) << "one row chosen";
+        if (!chosen.isEmpty())
+            EXPECT_EQ(chosen.first(), list->currentIndex()) << "the row the keys are on is the one chosen";
+        const QRect shown = list->visualRect(list->currentIndex());
+        const QString name = list->currentIndex().data().toString();
+        EXPECT_TRUE(list->viewport()->rect().contains(shown))
+            << "“" << name.toStdString() << "” chosen out of sight: row at " << shown.top() << ".." << shown.bottom()
+            << ", the list shows 0.." << list->viewport()->height() - 1;
+        if (below.contains(name))
+            reached.append(name);
+        if (!list->viewport()->rect().contains(shown)) {
+            walk.shot(QStringLiteral("out-of-sight"), window);
+            break;
+        }
+    }
+    walk.shot(QStringLiteral("bottom"), window);
+    EXPECT_GE(reached.size(), 5) << "Down went on into the rows first out of sight: " << reached.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace keysalone
+
+TEST(WalkKeysAloneTest, TheSourceListKeepsTheRowTheArrowsChooseInSight)
+{
+    keysalone::walkTheSourceListDown(QStringLiteral("keys-alone-source-list"));
+}
+
+TEST(WalkKeysAloneTest, DISABLED_TheSourceListFollowsTheArrowsInGerman)
+{
+    keysalone::walkTheSourceListDown(QStringLiteral("keys-alone-source-list-de"));
+}
+
+TEST(WalkKeysAloneTest, TheSourceListKeepsTheRowTheArrowsChooseInSightInGerman)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkKeysAloneTest.DISABLED_TheSourceListFollowsTheArrowsInGerman"),
+                                          germanSession()));
+}

@@ -1,6 +1,7 @@
 # The paged report view, the views of its pieces, and printing.
 target_sources(mirvo_reportview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieceView.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportPieceView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QVTReportKeyFocus.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportKeyFocus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportTableView.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportTableView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QVTReportMultiPageView.h ${CMAKE_CURRENT_LIST_DIR}/QVTReportMultiPageView.cpp
 )

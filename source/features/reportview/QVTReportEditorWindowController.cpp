@@ -11,6 +11,8 @@
 #include "ruleeditor/QVTMRuleEditor.h"
 #include "popup/QVTMPopupWindow.h"
 
+#include "QVTUserInteraction.h"
+
 #include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccount.h"
 #include "primary/QVTAccountsPackage.h"
@@ -24,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -263,9 +264,15 @@ void QVTReportEditorWindowController::save()
         return;
     mirvo::Error error;
     const bool saved = saveReport(&error);
-    // A change the person took back when asked needs no word; the window stays.
-    if (!saved && isWindowLoaded() && !qvtIsChangeTakenBack(error))
-        QMessageBox::warning(window(), editorText("The report could not be saved"), error.localizedDescription());
+    // The document's one box for a failed save: the cause in words, the
+    // store's text under its details, and no second box from the autosave
+    // that the same change armed. It is shown on the window the editor is
+    // attached to, which outlives the editor. A change the person took back
+    // when asked needs no word.
+    if (!saved && !qvtIsChangeTakenBack(error)) {
+        QWidget *attachedTo = isWindowLoaded() ? window()->parentWidget() : nullptr;
+        QVTUserInteraction::current().presentSaveFailure(error, attachedTo ? attachedTo->window() : nullptr);
+    }
     if (saved) {
         reportSaveAndClose(saved, m_report, &QVTMainSourceListItemEditorDelegate::reportEditorControllerDidCommitChanges);
     } else if (delegate()) {

@@ -14,6 +14,10 @@ class QVTReportLineChart;
 // Shows a laid-out line chart and lets the user drag its indicator along
 // the points; a click on a detail box goes to the chart's data source with
 // this view. Exactly the piece's size.
+//
+// A chart whose detail boxes open anything takes the keys too: Tab reaches
+// it, Left and Right move the indicator a step, Up and Down go from box to
+// box, and Return opens the box the keys are on, marked while they are used.
 class QVTReportLineChartView : public QWidget
 {
     Q_OBJECT
@@ -30,6 +34,14 @@ public:
     double indicatorXLocation();
     void setIndicatorXLocation(double x);
 
+    // The detail box the keys are on, by its index at the indicator.
+    qsizetype keyBox() const { return m_keyBox; }
+    // The indicator a step of the x axis on (right for a positive step);
+    // false at the end.
+    bool moveIndicatorByKeys(int step);
+    // What a click on the key's detail box does; false without one.
+    bool openKeyBox();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -37,8 +49,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The boxes at the indicator where it stands.
+    const std::vector<QVTReportLineChartViewDetailInfo> &boxes();
+
     void showResizeCursor(bool shown);
 
     QVTReportLineChart &m_chart;
@@ -46,4 +64,7 @@ private:
     std::optional<QVTReportLineChartGeometry> m_geometry;
     QVTReportLineChartIndicator m_indicator;
     bool m_resizeCursorShown = false;
+    qsizetype m_keyBox = 0;
+    // The focus came, or the chart was last used, by keys.
+    bool m_showsKeys = false;
 };

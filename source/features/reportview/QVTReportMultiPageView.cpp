@@ -15,6 +15,7 @@
 #include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountModelErrors.h"
 
+#include <QApplication>
 #include <QPagedPaintDevice>
 #include <QPaintEvent>
 #include <QPainter>
@@ -134,8 +135,47 @@ void QVTReportMultiPageView::updateFrame()
     setFixedSize(widgetRect(QRectF(QPointF(0, 0), frame)).size());
 }
 
+QWidget *QVTReportMultiPageView::keyViewOfThePages() const
+{
+    for (QWidget *each = parentWidget(); each; each = each->parentWidget())
+        if (each->focusPolicy() & Qt::TabFocus)
+            return each;
+    return nullptr;
+}
+
+QList<QWidget *> QVTReportMultiPageView::keyViews() const
+{
+    QList<QWidget *> views;
+    const auto add = [&views](QWidget *view) {
+        if ((view->focusPolicy() & Qt::TabFocus) && !view->isHidden())
+            views.append(view);
+    };
+    for (QWidget *piece : m_pieceViews) {
+        add(piece);
+        for (QWidget *inner : piece->findChildren<QWidget *>())
+            add(inner);
+    }
+    return views;
+}
+
+void QVTReportMultiPageView::placeKeyViewsInTheTabOrder()
+{
+    QWidget *previous = keyViewOfThePages();
+    if (!previous)
+        return;
+    for (QWidget *view : keyViews()) {
+        QWidget::setTabOrder(previous, view);
+        previous = view;
+    }
+}
+
 void QVTReportMultiPageView::invalidateLayout()
 {
+    // The keys stay with the pages while their pieces go (a drill-down
+    // opened by Return, a reload), rather than jumping to another control.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        if (QWidget *pages = keyViewOfThePages())
+            pages->setFocus(Qt::OtherFocusReason);
     // A click on a piece may push a drill-down that lands here while the
     // piece's view is still in its mouse handler: the views go once the
     // event is done, hidden until then.
@@ -184,6 +224,7 @@ void QVTReportMultiPageView::relayout()
     m_numberOfPages = m_pages.pageCount;
     updateFrame();
     makeViews();
+    placeKeyViewsInTheTabOrder();
     update();
     Q_EMIT layoutDidFinish(m_numberOfPages);
 }

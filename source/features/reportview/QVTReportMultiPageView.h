@@ -68,6 +68,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The views of the laid-out pieces that Tab reaches (a table's rows, a
+    // chart's slices or bars), in the order of the pages. They follow the
+    // scroll area of the pages in the Tab order.
+    QList<QWidget *> keyViews() const;
+
 Q_SIGNALS:
     // After every pass that laid the loaded report out.
     void layoutDidFinish(qsizetype pages);
@@ -82,6 +87,9 @@ private:
     void reportChanged();
     void updateFrame();
     void makeViews();
+    // The nearest view above the pages that takes Tab: the pages' scroller.
+    QWidget *keyViewOfThePages() const;
+    void placeKeyViewsInTheTabOrder();
     QWidget *viewForPiece(const QVTReportObjectRegion &region, const std::shared_ptr<QVTReportLayoutInfo> &piece,
                           QWidget *parent);
     QRect widgetRect(const QRectF &viewRect) const;

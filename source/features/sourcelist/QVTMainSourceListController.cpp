@@ -77,6 +77,10 @@ QVTMainSourceListController::QVTMainSourceListController(QWidget *parentWidget, 
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setIndentation(12);
     m_view->setUniformRowHeights(false);
+    // Rows differ in height (headings, accounts with their balance): by
+    // items, the view would count how many fit from the rows at the end of
+    // the list and leave a row chosen with the arrows below the part shown.
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     // Accounts move inside the list; receipt files come from outside it.

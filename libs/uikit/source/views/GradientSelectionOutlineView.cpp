@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 
 GradientSelectionOutlineView::GradientSelectionOutlineView(QWidget *parent)
     : QTreeView(parent),
@@ -92,6 +93,17 @@ void GradientSelectionOutlineView::currentChanged(const QModelIndex &current, co
     QTreeView::currentChanged(current, previous);
     // The ring spans the rows, beyond the cells the view repaints itself.
     viewport()->update();
+}
+
+void GradientSelectionOutlineView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTreeView::scrollTo(index, hint);
+    if (hint != EnsureVisible || verticalScrollMode() != ScrollPerPixel || !index.isValid())
+        return;
+    const QRect row = visualRect(index);
+    const int below = row.bottom() - viewport()->rect().bottom();
+    if (below > 0 && row.height() <= viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + below);
 }
 
 void GradientSelectionOutlineView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

@@ -32,6 +32,10 @@ public:
 
     using QTreeView::edit;
 
+    // The row whole in sight: scrolled by pixels, the tree itself stops one
+    // pixel short of a row below the part shown.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;

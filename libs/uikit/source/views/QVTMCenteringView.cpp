@@ -136,6 +136,15 @@ QPointF QVTMCenteringView::mapToContent(const QPointF &point) const
     return QPointF(fromOrigin.x() * m_scale.width(), fromOrigin.y() * m_scale.height());
 }
 
+QRectF QVTMCenteringView::mapRectFromContent(const QRectF &rect) const
+{
+    if (!m_viewToCenter)
+        return rect;
+    const QPointF origin(m_viewToCenter->pos());
+    return QRectF(origin + QPointF(rect.x() / m_scale.width(), rect.y() / m_scale.height()),
+                  QSizeF(rect.width() / m_scale.width(), rect.height() / m_scale.height()));
+}
+
 QWidget *QVTMCenteringView::targetForContentPoint(const QPointF &local) const
 {
     // While a button is held the view that took the press keeps the mouse,

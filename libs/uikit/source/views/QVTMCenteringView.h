@@ -39,6 +39,8 @@ public:
 
     // Where a point of this view lies in the content's own coordinates.
     QPointF mapToContent(const QPointF &point) const;
+    // Where a rectangle of the content's own coordinates is drawn in this view.
+    QRectF mapRectFromContent(const QRectF &rect) const;
 
     // The content's origin in this view's units.
     QPointF contentOrigin() const { return m_contentOrigin; }

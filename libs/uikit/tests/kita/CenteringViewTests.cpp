@@ -114,6 +114,38 @@ TEST_F(CenteringViewTest, AScaleOfTwoHalvesTheDrawnContent)
     EXPECT_EQ(redArea(), QRect(100, 100, 300, 200));
 }
 
+// A part of the content is found where it is drawn, at every scale: a green
+// square painted into the content, and its rectangle mapped out of the
+// content, cover the same pixels; mapped back, the corner is where it was.
+TEST_F(CenteringViewTest, APartOfTheContentMapsToWhereItIsDrawn)
+{
+    auto *part = new QWidget(content);
+    part->setAutoFillBackground(true);
+    QPalette green = part->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    part->setPalette(green);
+    part->setGeometry(40, 60, 80, 40);
+    part->show();
+    for (const QSizeF scale : {QSizeF(1, 1), QSizeF(2, 2), QSizeF(0.5, 0.5), QSizeF(1.35, 1.35)}) {
+        SCOPED_TRACE(testing::Message() << scale.width() << " x " << scale.height());
+        centering->setScale(scale);
+        const QRectF mapped = centering->mapRectFromContent(QRectF(part->geometry()));
+        const QImage image = centering->grab().toImage();
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor color = image.pixelColor(x, y); color.green() > 200 && color.red() < 60)
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty());
+        // Smoothed edges may take a pixel either way.
+        EXPECT_NEAR(mapped.left(), drawn.left(), 1.0);
+        EXPECT_NEAR(mapped.top(), drawn.top(), 1.0);
+        EXPECT_NEAR(mapped.right(), drawn.right() + 1, 1.0);
+        EXPECT_NEAR(mapped.bottom(), drawn.bottom() + 1, 1.0);
+        EXPECT_EQ(centering->mapToContent(mapped.topLeft()), QPointF(part->pos()));
+    }
+}
+
 // Records where the content is pressed.
 struct PressRecorder : QObject
 {

@@ -538,6 +538,20 @@ QRectF QVTReportTable::cellFrame(const QList<double> &columnWidths, qreal top, q
     return QRectF(left, top + qreal(row) * dataRowHeight(), width, dataRowHeight());
 }
 
+QRectF QVTReportTable::frameOfRange(const QVTReportTableLayoutInfo &piece, const QVTReportTableCellRange &range) const
+{
+    const QList<double> &widths = piece.columnWidths();
+    const quint64 columns = std::min(numColumns(), quint64(widths.size()));
+    const QVTReportTableCellLocation &at = range.cellLocation;
+    if (at.row == QVTReportNotFound || at.column == QVTReportNotFound || at.row >= piece.numRows()
+        || at.column >= columns || range.cellSpan.width == 0 || range.cellSpan.height == 0)
+        return QRectF();
+    const quint64 lastRow = std::min(piece.numRows() - 1, at.row + range.cellSpan.height - 1);
+    const quint64 lastColumn = std::min(columns - 1, at.column + range.cellSpan.width - 1);
+    const qreal rowsTop = piece.title().titleSize().height() + columnHeaderRowHeight();
+    return cellFrame(widths, rowsTop, at.column, at.row).united(cellFrame(widths, rowsTop, lastColumn, lastRow));
+}
+
 QVTReportTableCellLocation QVTReportTable::cellForPoint(const QVTReportTableLayoutInfo &piece, QPointF point) const
 {
     const qreal rowsTop = piece.title().titleSize().height() + columnHeaderRowHeight();

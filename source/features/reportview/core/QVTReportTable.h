@@ -80,6 +80,10 @@ public:
     QVTReportTableCellLocation cellForPoint(const QVTReportTableLayoutInfo &piece, QPointF point) const;
     // The rectangle of a column in a piece of these widths, at a piece row.
     QRectF cellFrame(const QList<double> &columnWidths, qreal top, quint64 column, quint64 row) const;
+    // The rectangle the cells of a range (rows counted in the piece) cover
+    // in a placed piece, cut to its rows and columns; empty for a range
+    // outside them.
+    QRectF frameOfRange(const QVTReportTableLayoutInfo &piece, const QVTReportTableCellRange &range) const;
 
     // The whole table as tab-separated text: the header line, then every
     // row; a data source's own text replaces it.

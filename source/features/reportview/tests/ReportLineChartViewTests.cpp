@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,6 +114,52 @@ TEST(ReportLineChartViewTest, DragsTheIndicatorAndDeliversBoxClicksWithTheView)
     EXPECT_EQ(f.source.clicks[0].line, 2u);
     EXPECT_EQ(f.source.clicks[0].point, 60u);
     EXPECT_EQ(f.source.clicks[0].view, &view);
+}
+
+// By keys: Left and Right move the indicator a step of the x axis (never
+// off its ends), Down and Up go from box to box, and Return delivers what a
+// click on that box delivers.
+TEST(ReportLineChartViewTest, TheKeysMoveTheIndicatorChooseABoxAndOpenItAsAClickDoes)
+{
+    ViewFixture f;
+    const auto piece = f.chart.layoutInfoForSize({700, 600}, 0);
+    ASSERT_TRUE(piece);
+    QVTReportLineChartView view(f.chart, piece);
+    view.show();
+    view.grab();
+    ASSERT_TRUE(view.focusPolicy() & Qt::TabFocus) << "a chart whose boxes open takes Tab";
+    view.setFocus(Qt::TabFocusReason);
+    const QVTReportLineChartGeometry &geometry = view.geometry();
+    const quint64 step = std::max<quint64>(geometry.xStepSize(), 1);
+    const quint64 start = geometry.pointForXLocation(view.indicatorXLocation());
+    for (int right = 0; right < 3; ++right)
+        QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(geometry.pointForXLocation(view.indicatorXLocation()), start + 2 * step);
+
+    // Three lines, three boxes: Down stops at the last, Up goes back.
+    for (int down = 0; down < 4; ++down)
+        QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.keyBox(), 2);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.keyBox(), 1);
+    view.grab();
+    const auto &boxes = view.indicator().detailDisplayInfos();
+    ASSERT_EQ(boxes.size(), 3u);
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(f.source.clicks.size(), 1);
+    const QPoint onBox = boxes.at(1).frame.center().toPoint();
+    QTest::mousePress(&view, Qt::LeftButton, {}, onBox);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, onBox);
+    ASSERT_EQ(f.source.clicks.size(), 2);
+    EXPECT_EQ(f.source.clicks[0].line, f.source.clicks[1].line);
+    EXPECT_EQ(f.source.clicks[0].point, f.source.clicks[1].point);
+    EXPECT_EQ(f.source.clicks[0].view, &view);
+
+    // At the first point Left goes nowhere.
+    view.setIndicatorXLocation(geometry.chartBodyFrame().left());
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(view.indicatorXLocation(), geometry.chartBodyFrame().left());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The paged report view offscreen: pages of a title and a long table, one
 // pass for many requests, the loading badge until the data is there, the
-// table's hover, clicks and copy, and printing through QPrinter to PDF.
+// table's hover, clicks and copy, its rows by keys, and printing through
+// QPrinter to PDF.
 #include "FixtureReportSources.h"
 #include "UiKitTestSupport.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,6 +191,84 @@ TEST(ReportPagesView, AnActiveRangeFromThePreviousPageLightsTheNextPieceFromItsF
               QVTReportTableCellRangeMake(0, split - 2, 3, 5));
     EXPECT_EQ(tables[1]->activeCellRangeForProposedRange(QVTReportTableCellRangeMake(0, 5, 1, 1)),
               QVTReportTableCellRangeEmpty);
+}
+
+// A table whose rows light up two by two (as a transaction's two rows do),
+// with dead rows and a column that opens on its own, walked by keys over
+// both its pieces: each Down lands on the next pair, once, across the page
+// break too; Right and Left go to the single column and back; Return clicks
+// the row and column the keys are on; Up walks the same stops back.
+TEST(ReportPagesView, TheKeysWalkTheActiveRowsOverThePagesAndReturnClicksThem)
+{
+    PagedReport report(61);
+    const auto dead = [](quint64 row) { return row % 7 == 3; };
+    report.table->activeRange = [dead](const QVTReportTableCellRange &proposed) {
+        const quint64 row = proposed.cellLocation.row;
+        if (dead(row))
+            return QVTReportTableCellRangeEmpty;
+        if (proposed.cellLocation.column == 2)
+            return QVTReportTableCellRangeMake(2, row, 1, 1);
+        return QVTReportTableCellRangeMake(0, row - row % 2, 3, 2);
+    };
+    report.show();
+    const auto tables = report.tableViews();
+    ASSERT_GE(tables.size(), 3u);
+    // A pair split by a page break, so that the walk crosses one.
+    ASSERT_TRUE(tables[1]->staringRow() % 2 == 1 || tables[2]->staringRow() % 2 == 1);
+    EXPECT_TRUE(tables[0]->focusPolicy() & Qt::TabFocus) << "Tab reaches the table's first piece";
+    EXPECT_FALSE(tables[1]->focusPolicy() & Qt::TabFocus) << "and the keys go on into the next one";
+
+    // Every pair of rows is one stop, at its first live row.
+    std::vector<quint64> stops;
+    for (quint64 pair = 0; 2 * pair < 61; ++pair)
+        stops.push_back(dead(2 * pair) ? 2 * pair + 1 : 2 * pair);
+    const auto at = [&]() -> std::optional<quint64> {
+        for (QVTReportTableView *piece : tables)
+            if (piece->hasFocus() && piece->keyCell())
+                return piece->staringRow() + piece->keyCell()->row;
+        return std::nullopt;
+    };
+    tables[0]->activateWindow();
+    tables[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tables[0]->hasFocus());
+    std::vector<quint64> walked{at().value_or(999)};
+    for (std::size_t step = 1; step < stops.size() + 2; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        if (at() && *at() != walked.back())
+            walked.push_back(*at());
+    }
+    EXPECT_EQ(walked, stops) << "pieces from rows 0, " << tables[1]->staringRow() << ", " << tables[2]->staringRow();
+
+    // Right to the column that opens alone, Left back to the pair; Return.
+    report.table->clicks.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    auto *piece = qobject_cast<QVTReportTableView *>(QApplication::focusWidget());
+    ASSERT_TRUE(piece && piece->keyCell());
+    EXPECT_EQ(piece->keyCell()->column, 2u);
+    EXPECT_EQ(piece->keyRange(), QVTReportTableCellRangeMake(2, piece->keyCell()->row, 1, 1));
+    QTest::keyClick(piece, Qt::Key_Return);
+    ASSERT_EQ(report.table->clicks.size(), 1u);
+    EXPECT_EQ(report.table->clicks[0], (std::pair<quint64, quint64>{2, stops.back()}));
+    QTest::keyClick(piece, Qt::Key_Left);
+    const quint64 pairStart = stops.back() - stops.back() % 2 - piece->staringRow();
+    EXPECT_EQ(piece->keyRange(), QVTReportTableCellRangeMake(0, pairStart, 3, 2));
+    QTest::keyClick(piece, Qt::Key_Return);
+    ASSERT_EQ(report.table->clicks.size(), 2u);
+    EXPECT_LT(report.table->clicks[1].first, 2u);
+    EXPECT_EQ(report.table->clicks[1].second, stops.back());
+
+    // Up walks the same pairs back to the first, each once.
+    std::vector<quint64> pairs;
+    for (const quint64 stop : stops)
+        pairs.push_back(stop / 2);
+    std::vector<quint64> back{at().value_or(999) / 2};
+    for (std::size_t step = 1; step < stops.size() + 2; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        if (at() && *at() / 2 != back.back())
+            back.push_back(*at() / 2);
+    }
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, pairs);
 }
 
 TEST(ReportPagesView, PrintsOnePDFPagePerPage)

@@ -258,6 +258,49 @@ TEST(ReportTable, HitsOutsideTheColumnsAndRowsAreNotFound)
     EXPECT_EQ(fixture.source.columnsAsked, (std::set<quint64>{0, 1}));
 }
 
+// The frame of a range covers exactly the cells the hit test finds in it:
+// every cell's centre inside the frame lies in the range, and every cell of
+// the range (cut to the piece) has its centre inside.
+TEST(ReportTable, TheFrameOfARangeCoversItsCellsCutToThePiece)
+{
+    TableUnderTest fixture(4, {100, 50, 70});
+    const auto piece = fixture.place(QSizeF(300, 1000));
+    ASSERT_TRUE(piece);
+    const qreal rowsTop = piece->title().titleSize().height() + 20;
+    const QList<double> &widths = piece->columnWidths();
+    struct Case
+    {
+        QVTReportTableCellRange range;
+        QVTReportTableCellRange cut; // what the frame covers; empty: no frame
+    };
+    const Case cases[] = {
+        {QVTReportTableCellRangeMake(0, 0, 1, 1), QVTReportTableCellRangeMake(0, 0, 1, 1)},
+        {QVTReportTableCellRangeMake(0, 1, 3, 1), QVTReportTableCellRangeMake(0, 1, 3, 1)},
+        {QVTReportTableCellRangeMake(1, 2, 2, 2), QVTReportTableCellRangeMake(1, 2, 2, 2)},
+        {QVTReportTableCellRangeMake(2, 3, 5, 9), QVTReportTableCellRangeMake(2, 3, 1, 1)}, // past the last row and column
+        {QVTReportTableCellRangeMake(0, 4, 1, 1), QVTReportTableCellRangeEmpty},             // below the piece
+        {QVTReportTableCellRangeMake(3, 0, 1, 1), QVTReportTableCellRangeEmpty},             // right of it
+        {QVTReportTableCellRangeMake(0, 0, 0, 1), QVTReportTableCellRangeEmpty},             // no width
+        {QVTReportTableCellRangeEmpty, QVTReportTableCellRangeEmpty},
+    };
+    for (const Case &c : cases) {
+        const QRectF frame = fixture.table.frameOfRange(*piece, c.range);
+        SCOPED_TRACE(testing::Message() << c.range.cellLocation.column << "," << c.range.cellLocation.row << " "
+                                        << c.range.cellSpan.width << "x" << c.range.cellSpan.height);
+        EXPECT_EQ(frame.isEmpty(), c.cut.cellSpan.width == 0);
+        qreal left = 0;
+        for (quint64 column = 0; column < 3; ++column) {
+            for (quint64 row = 0; row < piece->numRows(); ++row) {
+                const QPointF centre(left + widths[qsizetype(column)] / 2, rowsTop + 20 * qreal(row) + 10);
+                ASSERT_EQ(fixture.table.cellForPoint(*piece, centre), (QVTReportTableCellLocation{column, row}));
+                EXPECT_EQ(frame.contains(centre), QVTReportTableCellRangeContainsColumnRow(column, row, c.cut))
+                    << "cell " << column << "," << row;
+            }
+            left += widths[qsizetype(column)];
+        }
+    }
+}
+
 TEST(ReportTable, ExtentsCoverAtLeastOneColumnAndStopAtTheLast)
 {
     TableUnderTest fixture(2, {50, 50, 50, 50});
