@@ -29,6 +29,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +50,19 @@ namespace {
 QString securitiesText(const char *english)
 {
     return qvtLocalizedString(QString::fromUtf8(english));
+}
+
+// The dots over a capital ("Öffnen") rise above the font's ascent in some
+// fonts, where a label of the font's height cuts them: the title makes room
+// for its own letters.
+QLabel *priceTitle(const QString &text)
+{
+    auto *title = new QLabel(text);
+    const QFontMetrics metrics = title->fontMetrics();
+    const int above = -metrics.boundingRect(text).top() - metrics.ascent();
+    if (above > 0)
+        title->setContentsMargins(0, above, 0, 0);
+    return title;
 }
 
 constexpr int kSecuritiesButtonBarHeight = 30;
@@ -375,7 +389,7 @@ QWidget *QVTSecuritiesViewController::makeView()
         field = new QLineEdit;
         field->setObjectName(QString::fromLatin1(objectName));
         field->setAlignment(Qt::AlignRight);
-        prices->addWidget(new QLabel(securitiesText(label)), 0, column);
+        prices->addWidget(priceTitle(securitiesText(label)), 0, column);
         prices->addWidget(field, 1, column);
     };
     addPriceField(m_openField, "openPriceTextField", "Open", 0);
@@ -422,8 +436,14 @@ QWidget *QVTSecuritiesViewController::makeView()
     connect(m_noteField, &QLineEdit::textEdited, this, [this] { securityFieldEdited(); });
     connect(m_typePopUp, &QComboBox::activated, this, [this] { securityFieldEdited(); });
     connect(m_riskTypePopUp, &QComboBox::activated, this, [this] { securityFieldEdited(); });
-    for (QLineEdit *field : {m_openField.data(), m_highField.data(), m_lowField.data(), m_closeField.data()})
+    for (QLineEdit *field : {m_openField.data(), m_highField.data(), m_lowField.data(), m_closeField.data()}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { priceFieldEdited(field); });
+        // Return saves the price typed, as Save does.
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (m_edited)
+                save();
+        });
+    }
     connect(m_dateField, &QVTDateTextField::objectValueChanged, this, [this](const QVariant &value) {
         if (!m_loading && value.typeId() == QMetaType::QDateTime)
             dateChanged(value.toDateTime().date());
@@ -490,6 +510,8 @@ QWidget *QVTSecuritiesViewController::makeButtonBarView()
     saveButton->setDefault(true);
     strip->addWidget(cancelButton);
     strip->addWidget(saveButton);
+    m_saveButton = saveButton;
+    m_cancelButton = cancelButton;
     connect(cancelButton, &QPushButton::clicked, this, &QVTSecuritiesViewController::cancel);
     connect(saveButton, &QPushButton::clicked, this, &QVTSecuritiesViewController::save);
     m_buttonView->setVisible(m_edited);
@@ -521,10 +543,22 @@ void QVTSecuritiesViewController::animateButtonViewIn()
     m_buttonView->setGeometry(bar->width(), 0, width, bar->height());
     m_buttonView->show();
     m_buttonView->raise();
+    keepSaveAfterThePrices();
     auto *slide = new QPropertyAnimation(m_buttonView, "pos", m_buttonView);
     slide->setDuration(150);
     slide->setEndValue(QPoint(bar->width() - width, 0));
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QVTSecuritiesViewController::keepSaveAfterThePrices()
+{
+    // The strip belongs to the bottom bar, which comes after the holdings in
+    // the window's Tab order; Save goes right after the last price field
+    // instead, where a person who typed a price goes next.
+    if (!m_closeField || !m_saveButton || !m_cancelButton || m_closeField->window() != m_saveButton->window())
+        return;
+    QWidget::setTabOrder(m_closeField, m_saveButton);
+    QWidget::setTabOrder(m_saveButton, m_cancelButton);
 }
 
 void QVTSecuritiesViewController::animateButtonViewOut()
