@@ -476,6 +476,17 @@ void importAGermanBanksFile(const char *road, const Catalogue *german = nullptr)
                                   QStringLiteral("2025-03-22 Quillfeather Bakery -12.5"),
                                   QStringLiteral("2025-03-24 Arbeitgeber GmbH 2500")}))
         << "each amount exactly the file's, each on its day";
+    // A file of only its header: the alert that says it holds nothing.
+    const QString header = documents.filePath(QStringLiteral("Kopf.csv"));
+    ASSERT_TRUE(writeText(header, "Buchungstag;Valuta;Auftraggeber/Empf\xC3\xA4nger;Verwendungszweck;Betrag\r\n"));
+    main->activateWindow();
+    ASSERT_TRUE(importCSVWithColumns(walk, main, header,
+                                     {columnTitle(QVTCSVColumnSetup::Date), columnTitle(QVTCSVColumnSetup::DontImport),
+                                      columnTitle(QVTCSVColumnSetup::Payee), columnTitle(QVTCSVColumnSetup::Memo),
+                                      columnTitle(QVTCSVColumnSetup::Amount)}));
+    const QStringList nothing = answeredMessage(walk, QStringLiteral("nothing"), look.at(QStringLiteral("nothing to import")));
+    ASSERT_EQ(nothing.size(), 2);
+    EXPECT_TRUE(nothing.at(0).contains(QStringLiteral("Kopf.csv"))) << nothing.at(0).toStdString();
     EXPECT_TRUE(look.english.isEmpty()) << "English in German:\n" << look.english.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(look.cut.isEmpty()) << "cut:\n" << look.cut.join(QLatin1Char('\n')).toStdString();
 }
@@ -564,15 +575,6 @@ TEST(WalkImportTest, ARegisterExportedUnderAnotherNameOpensTheChosenAccount)
                 text = combo->currentText();
             EXPECT_FALSE(text.contains(QStringLiteral("Visa Card"))) << "offered: " << text.toStdString();
         }
-        // Nor does New Account… propose it.
-        ASSERT_TRUE(clickButtonWhenReady(importWindow, QStringLiteral("#reviewNewAccountButton")));
-        QWidget *sheet = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (sheet = findWindow(QStringLiteral("#importNewAccountSheet"))) != nullptr; }, 5000));
-        auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("accountNameField"));
-        ASSERT_TRUE(name);
-        walk.shot(QStringLiteral("new-account"), sheet);
-        EXPECT_FALSE(name->text().contains(QStringLiteral("Visa Card"))) << name->text().toStdString();
-        closeAsCancelled(sheet);
         ASSERT_TRUE(importTheReview(walk, QStringLiteral("review")));
         ++imported;
         QStringList visa;

@@ -761,6 +761,48 @@ void savePriceByKeys(const Catalogue *german)
         prices = savedClosingPrices(package);
         return prices.contains(QStringLiteral("123.45"));
     })) << "the saved closing prices: " << prices.join(QStringLiteral(", ")).toStdString();
+
+    // The view's sheets and alerts, each opened from its button, read and
+    // left by Escape: New Security, a security in use refused deletion,
+    // Delete Prices, and the question about unsaved changes.
+    QStringList english;
+    QStringList cutTitles;
+    const auto readAndLeave = [&](const char *where, const char *button, const char *shownName) {
+        SCOPED_TRACE(where);
+        if (button)
+            ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#") + QString::fromLatin1(button)));
+        QWidget *shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            shown = shownChild(window, QString::fromLatin1(shownName));
+            if (!shown)
+                shown = findWindow(QStringLiteral("#") + QString::fromLatin1(shownName));
+            return shown != nullptr;
+        }, 5000)) << "it shows";
+        pause(200);
+        walk.shot(QString::fromLatin1(shownName), shown);
+        if (german) {
+            GermanReader reader(*german, ownWords());
+            reader.readWindow(QString::fromLatin1(where), shown);
+            english += reader.foundLines();
+        }
+        for (const CutText &text : cutTexts(shown))
+            cutTitles.append(QString::fromLatin1(where) + QStringLiteral(": ") + text.described());
+        QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !shown->isVisible(); }, 3000)) << "Escape leaves it";
+    };
+    readAndLeave("New Security", "addSecurityButton", "newSecuritySheet");
+    SmallScreen::activate(window);
+    readAndLeave("a security in use", "deleteSecurityButton", "securityInUseAlert");
+    readAndLeave("Delete Prices", "deletePricesButton", "deletePricesAlert");
+    auto *note = window->findChild<QLineEdit *>(QStringLiteral("noteField"));
+    ASSERT_TRUE(note);
+    QTest::mouseClick(note, Qt::LeftButton);
+    QTest::keyClicks(note, QStringLiteral("x"));
+    ASSERT_TRUE(waitFor([&] { return save->isVisible(); }, 3000));
+    ASSERT_TRUE(clickRowInTheSessionsLanguage(window, "Checking", german));
+    readAndLeave("unsaved changes", nullptr, "saveChangesSheet");
+    EXPECT_TRUE(english.isEmpty()) << "English in German:\n" << english.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cutTitles.isEmpty()) << "cut:\n" << cutTitles.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace keysalone

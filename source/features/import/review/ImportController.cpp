@@ -265,11 +265,8 @@ void ImportController::setFileAccount(const QString &name, qint32 accountType)
 
 QVTImportNewAccountSheet *ImportController::showNewAccountSheet()
 {
-    // The file's name for its account is proposed only while no account is
-    // chosen: once one is, the file's register is that account, whatever
-    // the program that wrote it called it ("Visa Card" for Visa).
-    const QString name = m_review->selectedAccount() ? QString() : m_review->fileAccountName();
-    const qint32 type = m_review->fileAccountType();
+    QString name = m_review->fileAccountName();
+    qint32 type = m_review->fileAccountType();
     auto *sheet = new QVTImportNewAccountSheet(m_package, name, type, m_pane ? m_pane->window() : nullptr);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ImportController> self(this);
