@@ -8069,10 +8069,6 @@ Fehlercode %d.</translation>
             <source>Quit</source>
             <translation>Beenden</translation>
         </message>
-        <message>
-            <source>Quit Mirvo</source>
-            <translation>Mirvo beenden</translation>
-        </message>
     </context>
     <context>
         <name>QVTNewDocumentCategoryOptionsViewController</name>

@@ -14,6 +14,7 @@
 #include "TlsCannedServer.h"
 
 #include "defaults/UserDefaults.h"
+#include "windows/QVTWindowTitleRoom.h"
 #include "directory/QVTOFXAvailableServers.h"
 
 #include "primary/QVTAccountsModel.h"
@@ -512,12 +513,13 @@ enum class Leave { CancelButton, Escape, CloseBox };
 
 // The question Escape and the close box ask before the first start's
 // assistant would end the program, once it shows; null when it never does.
-QMessageBox *quitQuestion(QWidget *assistant)
+QMessageBox *quitQuestion(QWidget *shown)
 {
+    const QPointer<QWidget> assistant(shown);
     QMessageBox *box = nullptr;
     waitFor([&] {
-        box = qobject_cast<QMessageBox *>(shownChild(assistant, QStringLiteral("quitFromAssistantAlert")));
-        return box != nullptr;
+        box = assistant ? qobject_cast<QMessageBox *>(shownChild(assistant, QStringLiteral("quitFromAssistantAlert"))) : nullptr;
+        return box != nullptr || !assistant;
     }, 5000);
     return box;
 }
@@ -527,7 +529,7 @@ void leave(QWidget *assistant, Leave how)
     switch (how) {
     case Leave::CancelButton:
         EXPECT_TRUE(clickButton(assistant, QStringLiteral("#cancelButton")));
-        return;
+        break;
     case Leave::Escape: {
         assistant->activateWindow();
         QWidget *keys = assistant->focusWidget() ? assistant->focusWidget() : assistant;
@@ -538,7 +540,15 @@ void leave(QWidget *assistant, Leave how)
         assistant->close(); // what the window manager's close box asks
         break;
     }
-    // At the first start leaving ends the program: it asks, and Quit answers.
+}
+
+// The same at the first start, where leaving by Escape or the close box
+// would end the program: it asks first, and Quit answers.
+void leaveTheFirstStart(QWidget *assistant, Leave how)
+{
+    leave(assistant, how);
+    if (how == Leave::CancelButton)
+        return;
     QMessageBox *asked = quitQuestion(assistant);
     ASSERT_TRUE(asked) << "leaving the first start's assistant asks first";
     EXPECT_TRUE(answerMessageBox(asked, QStringLiteral("Quit")));
@@ -555,7 +565,7 @@ void leaveTheNewDocumentAssistantAt(const char *road, const QString &step, Leave
         newDocumentUpTo(walk, QStringLiteral("Import a QIF file of another application"), brokerQif(), saved, step);
     ASSERT_TRUE(assistant) << "the step " << step.toStdString();
     walk.shot(QStringLiteral("step"), assistant);
-    leave(assistant, how);
+    leaveTheFirstStart(assistant, how);
     EXPECT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 5000)) << "the assistant goes";
     EXPECT_TRUE(waitFor([&] { return walk.documentWindows().isEmpty(); }, 10000)) << "so does the new document";
     pause(300);
@@ -768,6 +778,8 @@ void escapeAndContinueOnTheFirstStart(const Catalogue *german)
     }
     for (const CutText &cut : cutTexts(asked))
         ADD_FAILURE() << "cut: " << cut.described().toStdString();
+    EXPECT_GE(asked->width(), QVTWindowTitleRoom::neededWidth(asked))
+        << "the frame cuts \"" << QVTWindowTitleRoom::shownTitle(asked).toStdString() << "\"";
     QTest::keyClick(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !shownChild(assistant, QStringLiteral("quitFromAssistantAlert")); }, 3000));
     pause(300);

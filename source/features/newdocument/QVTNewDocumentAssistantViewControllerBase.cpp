@@ -117,7 +117,9 @@ bool QVTNewDocumentAssistantViewControllerBase::dismissAssistantWindowController
         return true;
     }
     // An Escape pressed to leave a sheet must not end the program unasked.
-    auto *box = new QMessageBox(QMessageBox::Question, tr("Quit Mirvo"), tr("Do you want to quit Mirvo?"),
+    // Untitled, as the other questions: the window manager names it, and a
+    // title of its own would be cut in a box this narrow.
+    auto *box = new QMessageBox(QMessageBox::Question, QString(), tr("Do you want to quit Mirvo?"),
                                 QMessageBox::NoButton, &assistant);
     box->setObjectName(QStringLiteral("quitFromAssistantAlert"));
     box->setInformativeText(tr("No document is open. The assistant makes a new document or opens one you have."));
