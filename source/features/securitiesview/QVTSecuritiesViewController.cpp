@@ -42,6 +42,8 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 
 using mirvo::Decimal;
 
@@ -52,17 +54,13 @@ QString securitiesText(const char *english)
     return qvtLocalizedString(QString::fromUtf8(english));
 }
 
-// The dots over a capital ("Öffnen") rise above the font's ascent in some
-// fonts, where a label of the font's height cuts them: the title makes room
-// for its own letters.
-QLabel *priceTitle(const QString &text)
+// How far the letters of `title` rise above its font's ascent: the dots
+// over a capital ("Öffnen") do in some fonts, where a label of the font's
+// height cuts them.
+int riseAboveAscent(const QLabel &title)
 {
-    auto *title = new QLabel(text);
-    const QFontMetrics metrics = title->fontMetrics();
-    const int above = -metrics.boundingRect(text).top() - metrics.ascent();
-    if (above > 0)
-        title->setContentsMargins(0, above, 0, 0);
-    return title;
+    const QFontMetrics metrics = title.fontMetrics();
+    return std::max(0, -metrics.boundingRect(title.text()).top() - metrics.ascent());
 }
 
 constexpr int kSecuritiesButtonBarHeight = 30;
@@ -385,17 +383,27 @@ QWidget *QVTSecuritiesViewController::makeView()
     detailLayout->addLayout(dateRow);
 
     auto *prices = new QGridLayout;
-    const auto addPriceField = [prices](QPointer<QLineEdit> &field, const char *objectName, const char *label, int column) {
+    QList<QLabel *> priceTitles;
+    const auto addPriceField = [prices, &priceTitles](QPointer<QLineEdit> &field, const char *objectName,
+                                                      const char *label, int column) {
         field = new QLineEdit;
         field->setObjectName(QString::fromLatin1(objectName));
         field->setAlignment(Qt::AlignRight);
-        prices->addWidget(priceTitle(securitiesText(label)), 0, column);
+        priceTitles.append(new QLabel(securitiesText(label)));
+        prices->addWidget(priceTitles.constLast(), 0, column);
         prices->addWidget(field, 1, column);
     };
     addPriceField(m_openField, "openPriceTextField", "Open", 0);
     addPriceField(m_highField, "highPriceTextField", "High", 1);
     addPriceField(m_lowField, "lowPriceTextField", "Low", 2);
     addPriceField(m_closeField, "closePriceTextField", "Close", 3);
+    // Room above the titles for the letters that rise highest, the same for
+    // each so that they stand on one line.
+    int rise = 0;
+    for (const QLabel *title : std::as_const(priceTitles))
+        rise = std::max(rise, riseAboveAscent(*title));
+    for (QLabel *title : std::as_const(priceTitles))
+        title->setContentsMargins(0, rise, 0, 0);
     detailLayout->addLayout(prices);
 
     // What the accounts hold of the security: the kit's portfolio table,
