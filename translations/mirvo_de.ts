@@ -3988,6 +3988,34 @@ Diese Buchung ist zum Import markiert.</translation>
             <source>“%1” is not a valid value.</source>
             <translation>„%1“ ist kein gültiger Wert.</translation>
         </message>
+        <message>
+            <source>Do you want to make an import rule for "%1"?</source>
+            <translation>Möchten Sie eine Importregel für „%1“ anlegen?</translation>
+        </message>
+        <message>
+            <source>If you create the rule %1 transaction will be modified.</source>
+            <translation>Wenn Sie die Regel anlegen, wird %1 Buchung geändert.</translation>
+        </message>
+        <message>
+            <source>If you create the rule %1 transactions will be modified.</source>
+            <translation>Wenn Sie die Regel anlegen, werden %1 Buchungen geändert.</translation>
+        </message>
+        <message>
+            <source>This payee is quite general and a rule created for it could have unintended effects on other transactions in the future.</source>
+            <translation>Dieser Empfänger ist sehr allgemein; eine Regel für ihn könnte sich künftig unerwartet auf andere Buchungen auswirken.</translation>
+        </message>
+        <message>
+            <source>Always create rules for me.</source>
+            <translation>Regeln immer ohne Rückfrage anlegen.</translation>
+        </message>
+        <message>
+            <source>Create Rule</source>
+            <translation>Regel anlegen</translation>
+        </message>
+        <message>
+            <source>Don't Create Rule</source>
+            <translation>Keine Regel anlegen</translation>
+        </message>
     </context>
     <context>
         <name>Localizable</name>
@@ -8090,12 +8118,24 @@ Fehlercode %d.</translation>
             <translation>Abbrechen</translation>
         </message>
         <message>
+            <source>Do you want to quit Mirvo?</source>
+            <translation>Möchten Sie Mirvo beenden?</translation>
+        </message>
+        <message>
             <source>Go Back</source>
             <translation>Zurück</translation>
         </message>
         <message>
             <source>Help</source>
             <translation>Hilfe</translation>
+        </message>
+        <message>
+            <source>No document is open. The assistant makes a new document or opens one you have.</source>
+            <translation>Es ist kein Dokument geöffnet. Der Assistent legt ein neues Dokument an oder öffnet eines, das Sie schon haben.</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
         </message>
     </context>
     <context>

@@ -4,6 +4,8 @@
 // by Cancel, Escape or the close box, and the failures they meet said in a
 // sentence. Figures are read back from the saved document by the probe.
 
+#include "WalkCutTexts.h"
+#include "WalkGermanReader.h"
 #include "WalkHarness.h"
 
 #include "CVLDocumentController.h"
@@ -12,6 +14,7 @@
 #include "TlsCannedServer.h"
 
 #include "defaults/UserDefaults.h"
+#include "windows/QVTWindowTitleRoom.h"
 #include "directory/QVTOFXAvailableServers.h"
 
 #include "primary/QVTAccountsModel.h"
@@ -508,6 +511,19 @@ namespace {
 
 enum class Leave { CancelButton, Escape, CloseBox };
 
+// The question Escape and the close box ask before the first start's
+// assistant would end the program, once it shows; null when it never does.
+QMessageBox *quitQuestion(QWidget *shown)
+{
+    const QPointer<QWidget> assistant(shown);
+    QMessageBox *box = nullptr;
+    waitFor([&] {
+        box = assistant ? qobject_cast<QMessageBox *>(shownChild(assistant, QStringLiteral("quitFromAssistantAlert"))) : nullptr;
+        return box != nullptr || !assistant;
+    }, 5000);
+    return box;
+}
+
 void leave(QWidget *assistant, Leave how)
 {
     switch (how) {
@@ -526,6 +542,18 @@ void leave(QWidget *assistant, Leave how)
     }
 }
 
+// The same at the first start, where leaving by Escape or the close box
+// would end the program: it asks first, and Quit answers.
+void leaveTheFirstStart(QWidget *assistant, Leave how)
+{
+    leave(assistant, how);
+    if (how == Leave::CancelButton)
+        return;
+    QMessageBox *asked = quitQuestion(assistant);
+    ASSERT_TRUE(asked) << "leaving the first start's assistant asks first";
+    EXPECT_TRUE(answerMessageBox(asked, QStringLiteral("Quit")));
+}
+
 // The first start's assistant, made from a QIF file up to `step`, then left:
 // nothing of the new document stays open or on disk.
 void leaveTheNewDocumentAssistantAt(const char *road, const QString &step, Leave how)
@@ -537,7 +565,7 @@ void leaveTheNewDocumentAssistantAt(const char *road, const QString &step, Leave
         newDocumentUpTo(walk, QStringLiteral("Import a QIF file of another application"), brokerQif(), saved, step);
     ASSERT_TRUE(assistant) << "the step " << step.toStdString();
     walk.shot(QStringLiteral("step"), assistant);
-    leave(assistant, how);
+    leaveTheFirstStart(assistant, how);
     EXPECT_TRUE(waitFor([&] { return !assistant || !assistant->isVisible(); }, 5000)) << "the assistant goes";
     EXPECT_TRUE(waitFor([&] { return walk.documentWindows().isEmpty(); }, 10000)) << "so does the new document";
     pause(300);
@@ -705,4 +733,103 @@ TEST(WalkAssistantsTest, ANewCurrencyWhoseCodeTheDocumentHoldsIsRefusedInOneSent
         closeAsCancelled(currencies);
     ASSERT_TRUE(Walk::chooseMenuItem(window, QStringLiteral("File/Save")));
     EXPECT_EQ(codes(), before) << "nothing added";
+}
+
+// The first start by keys: Escape on the assistant asks before it quits the
+// program, Cancel the default; Escape on the question keeps the assistant
+// and the program. After a QIF file is chosen, Continue is the default
+// button: Return goes on to the next step, not back to the file dialog.
+// In English and in German.
+namespace {
+
+void escapeAndContinueOnTheFirstStart(const Catalogue *german)
+{
+    const auto text = [german](const char *english) {
+        const QStringList translated = german ? german->germanOf(QString::fromUtf8(english)) : QStringList();
+        return translated.isEmpty() ? QString::fromUtf8(english) : translated.first();
+    };
+    Walk walk(QString::fromLatin1(german ? "assistants-first-start-keys-de" : "assistants-first-start-keys"));
+    walk.start();
+    QPointer<QWidget> assistant = waitForWindow(QStringLiteral("#QVTAssistantWindow"), 20000);
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant));
+    assistant->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == assistant; }, 2000));
+
+    pressKey(Qt::Key_Escape);
+    QMessageBox *asked = quitQuestion(assistant);
+    ASSERT_TRUE(asked) << "Escape asks before the program quits";
+    walk.shot(QStringLiteral("quit-question"), asked);
+    EXPECT_EQ(asked->text(), text("Do you want to quit Mirvo?"));
+    ASSERT_TRUE(asked->defaultButton());
+    EXPECT_EQ(asked->defaultButton()->text(), text("Cancel")) << "staying is the default";
+    QStringList buttons;
+    for (QAbstractButton *button : asked->buttons())
+        buttons.append(button->text());
+    buttons.sort();
+    QStringList expected{text("Cancel"), text("Quit")};
+    expected.sort();
+    EXPECT_EQ(buttons, expected);
+    if (german) {
+        GermanReader reader(*german, ownWords());
+        reader.readWindow(QStringLiteral("quit question"), asked);
+        EXPECT_TRUE(reader.found().isEmpty()) << reader.foundLines().join(QLatin1Char('\n')).toStdString();
+    }
+    for (const CutText &cut : cutTexts(asked))
+        ADD_FAILURE() << "cut: " << cut.described().toStdString();
+    EXPECT_GE(asked->width(), QVTWindowTitleRoom::neededWidth(asked))
+        << "the frame cuts \"" << QVTWindowTitleRoom::shownTitle(asked).toStdString() << "\"";
+    QTest::keyClick(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shownChild(assistant, QStringLiteral("quitFromAssistantAlert")); }, 3000));
+    pause(300);
+    EXPECT_FALSE(walk.hasQuit()) << "the program keeps running";
+    ASSERT_TRUE(assistant && assistant->isVisible()) << "with its assistant";
+    EXPECT_FALSE(walk.documentWindows().isEmpty()) << "and the window with its menus";
+
+    // A QIF file chosen: Continue becomes the default, and Return takes it.
+    ASSERT_TRUE(clickButtonWhenReady(assistant, text("Import a QIF file of another application")));
+    ASSERT_TRUE(clickButtonWhenReady(assistant, QStringLiteral("#continueButton")));
+    pause(300);
+    const QString qif = writeFile(QStringLiteral("Everyday.qif"), "!Type:Bank\nD3/2/2026\nT-12.50\nPLunch\n^\n");
+    {
+        WindowWatch choose(QStringLiteral("#QFileDialog"), [&qif](QWidget *dialog) {
+            typePathAndReturn(qobject_cast<QFileDialog *>(dialog), qif);
+        });
+        ASSERT_TRUE(clickButtonWhenReady(assistant, text("Choose File...")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+    }
+    auto *forward = qobject_cast<QPushButton *>(shownChild(assistant, QStringLiteral("continueButton")));
+    ASSERT_TRUE(waitFor([&] { return forward && forward->isEnabled(); }, 3000));
+    assistant->activateWindow();
+    pause(300);
+    walk.shot(QStringLiteral("file-chosen"), assistant);
+    EXPECT_TRUE(forward->isDefault()) << "Continue is the default once a file is chosen";
+    for (QPushButton *button : assistant->findChildren<QPushButton *>())
+        if (button != forward && button->isVisible())
+            EXPECT_FALSE(button->isDefault() && button->hasFocus()) << button->text().toStdString() << " takes Return";
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return shownChild(assistant, QStringLiteral("QVTNewDocumentSaveLocationView")) != nullptr; }, 5000))
+        << "Return goes on to where the document is saved";
+    EXPECT_FALSE(findWindow(QStringLiteral("#QFileDialog"))) << "no file dialog again";
+}
+
+} // namespace
+
+TEST(WalkAssistantsTest, TheFirstStartAsksBeforeEscapeQuitsAndGoesOnByReturnOnceAFileIsChosen)
+{
+    escapeAndContinueOnTheFirstStart(nullptr);
+}
+
+TEST(WalkAssistantsTest, DISABLED_TheFirstStartByKeysInGerman)
+{
+    const Catalogue catalogue;
+    ASSERT_TRUE(catalogue.read());
+    escapeAndContinueOnTheFirstStart(&catalogue);
+}
+
+TEST(WalkAssistantsTest, TheFirstStartByKeysInAGermanSession)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkAssistantsTest.DISABLED_TheFirstStartByKeysInGerman"),
+                                          germanSession()))
+        << "the German first start failed (above)";
 }

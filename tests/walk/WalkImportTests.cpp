@@ -4,21 +4,30 @@
 // of it, and each tab imported with its Import button. A CSV file's header,
 // footer and unreadable rows are left out and counted.
 
+#include "WalkCutTexts.h"
+#include "WalkGermanReader.h"
 #include "WalkHarness.h"
 
 #include "AccountsDocument.h"
 #include "CVLDocumentController.h"
 
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTPrimaryAccount.h"
+#include "sheets/QVTCSVColumnSetup.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -26,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,7 +173,8 @@ bool writeText(const QString &path, const QByteArray &text)
 
 // The CSV file chosen with File > Import…, its columns named in the set-up
 // sheet's header pop-ups (one title per column), then OK.
-bool importCSVWithColumns(Walk &walk, QMainWindow *main, const QString &path, const QStringList &columns)
+bool importCSVWithColumns(Walk &walk, QMainWindow *main, const QString &path, const QStringList &columns,
+                          const std::function<void(QWidget *)> &look = {})
 {
     WindowWatch choose(QStringLiteral("Import"), [&](QWidget *dialog) {
         if (auto *panel = qobject_cast<QFileDialog *>(dialog))
@@ -184,11 +195,13 @@ bool importCSVWithColumns(Walk &walk, QMainWindow *main, const QString &path, co
             return false;
     }
     walk.shot(QStringLiteral("columns"), sheet);
+    if (look)
+        look(sheet);
     return clickButtonWhenReady(sheet, QStringLiteral("OK"));
 }
 
 // The message box that shows next, its text and informative text, answered.
-QStringList answeredMessage(Walk &walk, const QString &step)
+QStringList answeredMessage(Walk &walk, const QString &step, const std::function<void(QWidget *)> &look = {})
 {
     QMessageBox *box = nullptr;
     waitFor([&] {
@@ -204,6 +217,8 @@ QStringList answeredMessage(Walk &walk, const QString &step)
     if (!box)
         return {};
     walk.shot(step, box);
+    if (look)
+        look(box);
     const QStringList texts{box->text(), box->informativeText()};
     answerMessageBox(box, QStringLiteral("OK"));
     return texts;
@@ -282,4 +297,299 @@ TEST(WalkImportTest, ACSVFilesHeaderFooterAndUnreadableRowsAreLeftOutAndCounted)
     pause(500);
     EXPECT_FALSE(importWindow->isVisible()) << "no empty review stays open";
     EXPECT_EQ(savedCheckingLines(package).size(), before.size() + 2);
+}
+
+// --- the files people get from their banks ----------------------------------------
+
+namespace {
+
+// The set-up sheet's title of a column code, as the sheet shows it in the
+// session's language.
+QString columnTitle(QVTCSVColumnSetup::Code code)
+{
+    return qvtLocalizedString(QVTCSVColumnSetup::titleForCode(code));
+}
+
+// The account's lines as the saved document holds them, "payee amount"
+// each (and "→ account" for the other accounts a line moves money to),
+// sorted.
+QStringList savedLinesOf(const QString &package, const QString &account)
+{
+    QStringList lines;
+    for (const QJsonValue &each : savedTransactions(package)) {
+        const QJsonObject transaction = each.toObject();
+        const QJsonArray parts = transaction.value(QStringLiteral("lines")).toArray();
+        for (const QJsonValue &line : parts) {
+            if (line.toObject().value(QStringLiteral("account")).toString() != account)
+                continue;
+            QString text = transaction.value(QStringLiteral("title")).toString() + QLatin1Char(' ')
+                           + line.toObject().value(QStringLiteral("amount")).toString();
+            for (const QJsonValue &other : parts) {
+                const QString to = other.toObject().value(QStringLiteral("account")).toString();
+                if (other != line && !to.isEmpty())
+                    text += QStringLiteral(" \u2192 ") + to;
+            }
+            lines.append(text);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList savedAccountNames(const QString &package)
+{
+    QStringList names;
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+    for (const QJsonValue &account : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("accounts")).toArray())
+        names.append(account.toObject().value(QStringLiteral("fullName")).toString());
+    return names;
+}
+
+// The review's Import button clicked once it is enabled, and the review
+// waited for until it is done.
+bool importTheReview(Walk &walk, const QString &step)
+{
+    auto *importWindow = qobject_cast<QMainWindow *>(waitForWindow(QStringLiteral("#MultiViewImport")));
+    auto *tabs = importWindow ? importWindow->findChild<QTabWidget *>(QStringLiteral("tabView")) : nullptr;
+    if (!tabs || !waitFor([&] { return tabs->count() == 1; }))
+        return false;
+    QPushButton *import = nullptr;
+    if (!waitFor([&] {
+            for (auto *button : tabs->currentWidget()->findChildren<QPushButton *>(QStringLiteral("importButton")))
+                if (button->isEnabled())
+                    import = button;
+            return import != nullptr;
+        }))
+        return false;
+    walk.shot(step, importWindow);
+    QTest::mouseClick(import, Qt::LeftButton);
+    return waitFor([&] { return tabs->count() == 0; }, 10000);
+}
+
+// A German bank's statement as it comes: fields separated by ";" without
+// quotes, dates day first, amounts with a decimal comma and thousands
+// points, a memo holding a comma. Imported through the window into
+// Checking, the saved amounts are the file's to the cent.
+// What the German road reads: every sheet, alert and window it meets, in
+// German and whole.
+struct GermanLook
+{
+    const Catalogue *catalogue = nullptr;
+    QStringList english;
+    QStringList cut;
+
+    void operator()(const QString &where, QWidget *window)
+    {
+        if (!catalogue || !window)
+            return;
+        GermanReader reader(*catalogue, ownWords());
+        reader.readWindow(where, window);
+        english += reader.foundLines();
+        for (const CutText &text : cutTexts(window))
+            cut.append(where + QStringLiteral(": ") + text.described());
+    }
+    std::function<void(QWidget *)> at(const QString &where)
+    {
+        return [this, where](QWidget *window) { (*this)(where, window); };
+    }
+};
+
+// A pending item's memo corrected in the review, as a person corrects it:
+// the review asks whether to make an import rule. Its question is read, then
+// "Don't Create Rule" (as the session writes it) answers.
+void askTheImportRuleQuestion(Walk &walk, QWidget *importWindow, GermanLook &look)
+{
+    auto *box = importWindow->findChild<QWidget *>(QStringLiteral("pendingLineItemsBox"));
+    QTableView *pending = box ? box->findChild<QTableView *>() : nullptr;
+    ASSERT_TRUE(pending && waitFor([&] { return pending->model()->rowCount() > 0; })) << "the review lists its items";
+    ASSERT_TRUE(clickRegisterRow(pending, 0));
+    QLineEdit *memo = waitForShownChild<QLineEdit>(importWindow, QStringLiteral("memoField"));
+    ASSERT_TRUE(memo);
+    QTest::mouseClick(memo, Qt::LeftButton);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral("Karte"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QMessageBox *question = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        question = qobject_cast<QMessageBox *>(shownChild(importWindow, QStringLiteral("importRuleSheet")));
+        return question != nullptr;
+    }, 5000)) << "correcting a payee asks about a rule";
+    pause(200);
+    walk.shot(QStringLiteral("rule-question"), question);
+    look(QStringLiteral("the import-rule question"), question);
+    const QStringList german = look.catalogue->germanOf(QStringLiteral("Do you want to make an import rule for \"%1\"?"));
+    ASSERT_FALSE(german.isEmpty());
+    EXPECT_TRUE(question->text().startsWith(german.first().section(QStringLiteral("%1"), 0, 0)))
+        << question->text().toStdString();
+    QString dontCreate = look.catalogue->germanOf(QStringLiteral("Don't Create Rule")).value(0);
+    ASSERT_TRUE(answerMessageBox(question, dontCreate)) << "no button " << dontCreate.toStdString();
+    ASSERT_TRUE(waitFor([&] { return !shownChild(importWindow, QStringLiteral("importRuleSheet")); }, 3000));
+}
+
+void importAGermanBanksFile(const char *road, const Catalogue *german = nullptr)
+{
+    GermanLook look{german, {}, {}};
+    Walk walk(QString::fromLatin1(road));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    const QString package = documents.filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    const QString statement = documents.filePath(QStringLiteral("Umsaetze.csv"));
+    ASSERT_TRUE(writeText(statement, "Buchungstag;Valuta;Auftraggeber/Empf\xC3\xA4nger;Verwendungszweck;Betrag\r\n"
+                                     "21.03.2025;21.03.2025;Zanzibar Corner;Kartenzahlung;-1.234,56\r\n"
+                                     "22.03.2025;23.03.2025;Quillfeather Bakery;Br\xC3\xB6tchen, Kuchen;-12,50\r\n"
+                                     "24.03.2025;24.03.2025;Arbeitgeber GmbH;Gehalt M\xC3\xA4rz;2.500,00\r\n"));
+    const QStringList before = savedCheckingLines(package);
+
+    walk.start({package});
+    QMainWindow *main = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(Walk::clickSourceListRow(main, QStringLiteral("Checking")));
+    ASSERT_TRUE(importCSVWithColumns(walk, main, statement,
+                                     {columnTitle(QVTCSVColumnSetup::Date), columnTitle(QVTCSVColumnSetup::DontImport),
+                                      columnTitle(QVTCSVColumnSetup::Payee), columnTitle(QVTCSVColumnSetup::Memo),
+                                      columnTitle(QVTCSVColumnSetup::Amount)},
+                                     look.at(QStringLiteral("the column sheet"))))
+        << "the sheet shows the file's five columns";
+    const QStringList leftOut = answeredMessage(walk, QStringLiteral("left-out"), look.at(QStringLiteral("records left out")));
+    ASSERT_EQ(leftOut.size(), 2);
+    EXPECT_TRUE(leftOut.at(1).startsWith(QStringLiteral("Line 1:")) || leftOut.at(1).startsWith(QStringLiteral("Zeile 1:")))
+        << "only the header is left out: " << leftOut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(leftOut.at(1).contains(QLatin1Char('\n'))) << leftOut.at(1).toStdString();
+    if (german) {
+        QWidget *importWindow = waitForWindow(QStringLiteral("#MultiViewImport"));
+        pause(500);
+        look(QStringLiteral("the review"), importWindow);
+        askTheImportRuleQuestion(walk, importWindow, look);
+    }
+    ASSERT_TRUE(importTheReview(walk, QStringLiteral("review")));
+
+    QStringList added;
+    ASSERT_TRUE(waitFor([&] {
+        added.clear();
+        for (const QString &line : savedCheckingLines(package))
+            if (!before.contains(line))
+                added.append(line);
+        return added.size() >= 3;
+    })) << added.join(QStringLiteral(" | ")).toStdString();
+    added.sort();
+    EXPECT_EQ(added, (QStringList{QStringLiteral("2025-03-21 Zanzibar Corner -1234.56"),
+                                  QStringLiteral("2025-03-22 Quillfeather Bakery -12.5"),
+                                  QStringLiteral("2025-03-24 Arbeitgeber GmbH 2500")}))
+        << "each amount exactly the file's, each on its day";
+    // A file of only its header: the alert that says it holds nothing.
+    const QString header = documents.filePath(QStringLiteral("Kopf.csv"));
+    ASSERT_TRUE(writeText(header, "Buchungstag;Valuta;Auftraggeber/Empf\xC3\xA4nger;Verwendungszweck;Betrag\r\n"));
+    main->activateWindow();
+    ASSERT_TRUE(importCSVWithColumns(walk, main, header,
+                                     {columnTitle(QVTCSVColumnSetup::Date), columnTitle(QVTCSVColumnSetup::DontImport),
+                                      columnTitle(QVTCSVColumnSetup::Payee), columnTitle(QVTCSVColumnSetup::Memo),
+                                      columnTitle(QVTCSVColumnSetup::Amount)}));
+    const QStringList nothing = answeredMessage(walk, QStringLiteral("nothing"), look.at(QStringLiteral("nothing to import")));
+    ASSERT_EQ(nothing.size(), 2);
+    EXPECT_TRUE(nothing.at(0).contains(QStringLiteral("Kopf.csv"))) << nothing.at(0).toStdString();
+    EXPECT_TRUE(look.english.isEmpty()) << "English in German:\n" << look.english.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(look.cut.isEmpty()) << "cut:\n" << look.cut.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+TEST(WalkImportTest, AGermanBanksSemicolonFileReadsExactlyThroughTheWindow)
+{
+    importAGermanBanksFile("import-csv-german-bank");
+}
+
+TEST(WalkImportTest, DISABLED_AGermanBanksSemicolonFileReadsExactlyInGerman)
+{
+    const Catalogue catalogue;
+    ASSERT_TRUE(catalogue.read());
+    matchMenuItemsAlsoBy([&catalogue](const QString &english) { return catalogue.germanOf(english); });
+    importAGermanBanksFile("import-csv-german-bank-de", &catalogue);
+}
+
+TEST(WalkImportTest, AGermanBanksSemicolonFileReadsExactlyInAGermanSession)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkImportTest.DISABLED_AGermanBanksSemicolonFileReadsExactlyInGerman"),
+                                          germanSession()))
+        << "the German import failed (above)";
+}
+
+// A register exported on its own by a program that knows the card by
+// another name: its opening balance names "Visa Card" in brackets. Imported
+// into Visa, that line is Visa's own opening balance; no account "Visa
+// Card" is offered in the review or made, also when the file's account
+// item names the register otherwise again.
+TEST(WalkImportTest, ARegisterExportedUnderAnotherNameOpensTheChosenAccount)
+{
+    Walk walk(QStringLiteral("import-qif-other-name"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    const QString package = documents.filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    // Each file its own days, so that the second is not taken for the first.
+    const auto transactions = [](int month) {
+        return QStringLiteral("D%1/14/2025\nT-1000.00\nPOpening Balance\nL[Visa Card]\n^\n"
+                              "D%1/18/2025\nT-42.17\nPFuel Stop North\nLAuto:Fuel\n^\n")
+            .arg(month)
+            .toUtf8();
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } files[] = {
+        {"visa.qif", "!Type:CCard\n" + transactions(3)},
+        {"visa-platinum.qif", "!Account\nNVisa Platinum\nTCCard\n^\n!Type:CCard\n" + transactions(4)},
+    };
+    const QStringList accountsBefore = savedAccountNames(package);
+    ASSERT_TRUE(accountsBefore.contains(QStringLiteral("Visa")));
+    const QStringList visaBefore = savedLinesOf(package, QStringLiteral("Visa"));
+
+    walk.start({package});
+    QMainWindow *main = walk.waitForDocumentWindow(QStringLiteral("Household"));
+    ASSERT_TRUE(main);
+    int imported = 0;
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = documents.filePath(QString::fromLatin1(file.name));
+        ASSERT_TRUE(writeText(path, file.text));
+        main->activateWindow();
+        ASSERT_TRUE(Walk::clickSourceListRow(main, QStringLiteral("Visa")));
+        WindowWatch choose(QStringLiteral("Import"), [&](QWidget *dialog) {
+            if (auto *panel = qobject_cast<QFileDialog *>(dialog))
+                typePathAndReturn(panel, path);
+        });
+        ASSERT_TRUE(Walk::chooseMenuItem(main, QStringLiteral("File/Import…")));
+        ASSERT_TRUE(waitFor([&] { return choose.answered(); }));
+        auto *importWindow = qobject_cast<QMainWindow *>(waitForWindow(QStringLiteral("#MultiViewImport")));
+        ASSERT_TRUE(importWindow);
+        pause(300);
+        EXPECT_EQ(tabLabels(importWindow), QStringList{QStringLiteral("Visa")});
+        for (QWidget *each : importWindow->findChildren<QWidget *>()) {
+            if (!each->isVisible())
+                continue;
+            QString text;
+            if (auto *button = qobject_cast<QAbstractButton *>(each))
+                text = button->text();
+            else if (auto *label = qobject_cast<QLabel *>(each))
+                text = label->text();
+            else if (auto *combo = qobject_cast<QComboBox *>(each))
+                text = combo->currentText();
+            EXPECT_FALSE(text.contains(QStringLiteral("Visa Card"))) << "offered: " << text.toStdString();
+        }
+        ASSERT_TRUE(importTheReview(walk, QStringLiteral("review")));
+        ++imported;
+        QStringList visa;
+        ASSERT_TRUE(waitFor([&] {
+            visa = savedLinesOf(package, QStringLiteral("Visa"));
+            return visa.size() == visaBefore.size() + 2 * imported;
+        })) << visa.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(visa.count(QStringLiteral("Opening Balance -1000")), imported)
+            << "the opening balance is Visa's own, not a transfer: " << visa.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(savedAccountNames(package), accountsBefore) << "no account is made";
+        for (const QJsonValue &each : savedTransactions(package)) {
+            const QJsonObject transaction = each.toObject();
+            if (transaction.value(QStringLiteral("title")).toString() == QStringLiteral("Opening Balance")
+                && transaction.value(QStringLiteral("date")).toString().startsWith(QStringLiteral("2025-")))
+                EXPECT_NE(transaction.value(QStringLiteral("type")).toString(), QStringLiteral("Transfer"));
+        }
+    }
 }

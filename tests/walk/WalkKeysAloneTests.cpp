@@ -33,7 +33,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFontMetrics>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
@@ -731,4 +733,179 @@ TEST(WalkKeysAloneTest, TheSourceListKeepsTheRowTheArrowsChooseInSightInGerman)
 {
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkKeysAloneTest.DISABLED_TheSourceListFollowsTheArrowsInGerman"),
                                           germanSession()));
+}
+
+// --- the securities view's price row -------------------------------------------------
+
+namespace keysalone {
+
+// The source-list row of `english` in the session's language.
+bool clickRowInTheSessionsLanguage(QMainWindow *window, const char *english, const Catalogue *german)
+{
+    QStringList names{QString::fromUtf8(english)};
+    if (german)
+        names = german->germanOf(names.first()) + names;
+    return std::any_of(names.cbegin(), names.cend(), [window](const QString &name) {
+        return Walk::clickSourceListRow(window, name);
+    });
+}
+
+// The saved closing prices of every security, as text.
+QStringList savedClosingPrices(const QString &package)
+{
+    QStringList prices;
+    const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+    const QJsonObject bySecurity = dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("prices")).toObject();
+    for (const QJsonValue &security : bySecurity)
+        for (const QJsonValue &price : security.toArray())
+            prices.append(price.toObject().value(QStringLiteral("close")).toString());
+    return prices;
+}
+
+// A security's closing price typed by keys: Tab from the last price field
+// reaches Save (not the holdings and the bottom bar first), Shift+Tab goes
+// back, and Return in the field saves the price, as Save does. The price
+// is read back from the saved document. The view, its sheets and alerts
+// read in the session's language, none of their texts cut.
+void savePriceByKeys(const Catalogue *german)
+{
+    Walk walk(german ? QStringLiteral("keys-alone-price-german") : QStringLiteral("keys-alone-price"));
+    const QDir documents(QDir(homePath()).filePath(QStringLiteral("Documents")));
+    const QString package = documents.filePath(QStringLiteral("Household.mirvo"));
+    ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+    ASSERT_FALSE(savedClosingPrices(package).contains(QStringLiteral("123.45")));
+    QMainWindow *window = openOnSmallScreen(walk, package);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clickRowInTheSessionsLanguage(window, "Securities", german));
+    QTableView *list = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        list = window->findChild<QTableView *>(QStringLiteral("securitiesTableView"));
+        return list && list->isVisible() && list->model()->rowCount() > 0;
+    }));
+    list->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Home);
+    pause(300);
+    walk.shot(QStringLiteral("securities"), window);
+
+    QStringList passed;
+    ASSERT_TRUE(tabTo(window, QStringLiteral("closePriceTextField"), &passed, 30))
+        << "Tab reaches the closing price: " << passed.join(QStringLiteral(" → ")).toStdString();
+    auto *close = qobject_cast<QLineEdit *>(window->focusWidget());
+    ASSERT_TRUE(close);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(close, german ? QStringLiteral("123,45") : QStringLiteral("123.45"));
+    auto *save = window->findChild<QPushButton *>(QStringLiteral("saveButton"));
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(waitFor([&] { return save->isVisible(); }, 3000)) << "typing shows Save";
+    pause(300);
+    walk.shot(QStringLiteral("typed"), window);
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), save) << "Save follows the price fields, not "
+                                           << describeWidget(window->focusWidget());
+    pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(window->focusWidget(), close) << "Shift+Tab goes back to the price";
+
+    // The view and its bottom bar, in the session's language and whole.
+    if (german) {
+        GermanReader reader(*german, ownWords());
+        reader.readWindow(QStringLiteral("securities view"), window);
+        EXPECT_TRUE(reader.found().isEmpty()) << reader.foundLines().join(QLatin1Char('\n')).toStdString();
+        QStringList labels;
+        for (auto *label : window->findChildren<QLabel *>())
+            if (label->isVisible())
+                labels.append(label->text());
+        EXPECT_TRUE(labels.contains(QString::fromUtf8("Öffnen"))) << labels.join(QStringLiteral(" | ")).toStdString();
+    }
+    QStringList cut;
+    for (const CutText &text : cutTexts(window))
+        if (window->findChild<QWidget *>(QStringLiteral("securitiesView"))
+            && (text.widget.contains(QStringLiteral("Price")) || text.widget.contains(QStringLiteral("button"), Qt::CaseInsensitive)
+                || text.widget.startsWith(QStringLiteral("QLabel"))))
+            cut.append(text.described());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // Each label draws its letters whole, the dots over "Ö" included: their
+    // ink lies inside the label where its text is centred.
+    for (auto *label : window->findChild<QWidget *>(QStringLiteral("securitiesView"))->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+        const QRect ink = metrics.boundingRect(label->text());
+        EXPECT_GE(baseline + ink.top(), 0) << "the top of \"" << label->text().toStdString() << "\" is cut";
+    }
+
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !save->isVisible(); }, 3000)) << "Return saves: Save goes";
+    walk.shot(QStringLiteral("saved"), window);
+    EXPECT_TRUE(chooseMenuItemByKeys(window, QStringLiteral("File/Save")));
+    QStringList prices;
+    EXPECT_TRUE(waitFor([&] {
+        prices = savedClosingPrices(package);
+        return prices.contains(QStringLiteral("123.45"));
+    })) << "the saved closing prices: " << prices.join(QStringLiteral(", ")).toStdString();
+
+    // The view's sheets and alerts, each opened from its button, read and
+    // left by Escape: New Security, a security in use refused deletion,
+    // Delete Prices, and the question about unsaved changes.
+    QStringList english;
+    QStringList cutTitles;
+    const auto readAndLeave = [&](const char *where, const char *button, const char *shownName) {
+        SCOPED_TRACE(where);
+        if (button)
+            ASSERT_TRUE(clickButtonWhenReady(window, QStringLiteral("#") + QString::fromLatin1(button)));
+        QWidget *shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            shown = shownChild(window, QString::fromLatin1(shownName));
+            if (!shown)
+                shown = findWindow(QStringLiteral("#") + QString::fromLatin1(shownName));
+            return shown != nullptr;
+        }, 5000)) << "it shows";
+        pause(200);
+        walk.shot(QString::fromLatin1(shownName), shown);
+        if (german) {
+            GermanReader reader(*german, ownWords());
+            reader.readWindow(QString::fromLatin1(where), shown);
+            english += reader.foundLines();
+        }
+        for (const CutText &text : cutTexts(shown))
+            cutTitles.append(QString::fromLatin1(where) + QStringLiteral(": ") + text.described());
+        QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !shown->isVisible(); }, 3000)) << "Escape leaves it";
+    };
+    readAndLeave("New Security", "addSecurityButton", "newSecuritySheet");
+    SmallScreen::activate(window);
+    readAndLeave("a security in use", "deleteSecurityButton", "securityInUseAlert");
+    readAndLeave("Delete Prices", "deletePricesButton", "deletePricesAlert");
+    auto *note = window->findChild<QLineEdit *>(QStringLiteral("noteField"));
+    ASSERT_TRUE(note);
+    QTest::mouseClick(note, Qt::LeftButton);
+    QTest::keyClicks(note, QStringLiteral("x"));
+    ASSERT_TRUE(waitFor([&] { return save->isVisible(); }, 3000));
+    ASSERT_TRUE(clickRowInTheSessionsLanguage(window, "Checking", german));
+    readAndLeave("unsaved changes", nullptr, "saveChangesSheet");
+    EXPECT_TRUE(english.isEmpty()) << "English in German:\n" << english.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cutTitles.isEmpty()) << "cut:\n" << cutTitles.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace keysalone
+
+TEST(WalkKeysAloneTest, APriceIsSavedByReturnAndSaveFollowsThePriceFields)
+{
+    keysalone::savePriceByKeys(nullptr);
+}
+
+TEST(WalkKeysAloneTest, DISABLED_APriceIsSavedByKeysInGerman)
+{
+    const Catalogue catalogue;
+    ASSERT_TRUE(catalogue.read());
+    matchMenuItemsAlsoBy([&catalogue](const QString &english) { return catalogue.germanOf(english); });
+    keysalone::savePriceByKeys(&catalogue);
+}
+
+TEST(WalkKeysAloneTest, APriceIsSavedByKeysInAGermanSession)
+{
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkKeysAloneTest.DISABLED_APriceIsSavedByKeysInGerman"),
+                                          germanSession()))
+        << "the German price row failed (above)";
 }

@@ -319,10 +319,71 @@ TEST(CSV, RowsAndLineEnds)
 TEST(CSV, SemicolonSeparator)
 {
     EXPECT_EQ(csvRows(u"\"a\";\"b,c\";d\ne;f"), (QList<QStringList>{{"a", "b,c", "d"}, {"e", "f"}}));
-    // Without a quote-semicolon-quote anywhere, semicolons are plain text.
-    EXPECT_EQ(csvRows(u"a;b;c"), (QList<QStringList>{{"a;b;c"}}));
+    // Semicolons without quotes separate too, as most European banks write.
+    EXPECT_EQ(csvRows(u"a;b;c"), (QList<QStringList>{{"a", "b", "c"}}));
     // Once switched, commas are plain text in every row.
     EXPECT_EQ(csvRows(u"1,5;2\n\"x\";\"y\""), (QList<QStringList>{{"1,5", "2"}, {"x", "y"}}));
+}
+
+TEST(CSV, TheSeparatorIsTheOneThatSplitsTheRowsAlike)
+{
+    struct Case
+    {
+        const char *what;
+        const char16_t *text;
+        char16_t separator;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"semicolons without quotes, decimal commas in the amounts",
+         u"Buchungstag;Empf\u00E4nger;Betrag\n01.02.2026;Miete;-1.234,56\n03.02.2026;B\u00E4cker;-12,5\n",
+         u';',
+         {{"Buchungstag", "Empf\u00E4nger", "Betrag"},
+          {"01.02.2026", "Miete", "-1.234,56"},
+          {"03.02.2026", "B\u00E4cker", "-12,5"}}},
+        {"semicolons with quoted fields holding commas",
+         u"\"Datum\";\"Text\";\"Betrag\"\r\n\"01.02.2026\";\"M\u00FCller, Hans\";\"-1,00\"\r\n",
+         u';',
+         {{"Datum", "Text", "Betrag"}, {"01.02.2026", "M\u00FCller, Hans", "-1,00"}}},
+        {"tabs, a comma inside a field",
+         u"Date\tPayee\tAmount\n1/2/2026\tSmith, John\t-5.00\n1/3/2026\tJones\t7\n",
+         u'\t',
+         {{"Date", "Payee", "Amount"}, {"1/2/2026", "Smith, John", "-5.00"}, {"1/3/2026", "Jones", "7"}}},
+        {"commas, a quoted semicolon and a quoted comma",
+         u"Date,Payee,Amount\n1/2/2026,\"Smith; John\",-5.00\n1/3/2026,\"Jones, Inc.\",\"1,234.50\"\n",
+         u',',
+         {{"Date", "Payee", "Amount"}, {"1/2/2026", "Smith; John", "-5.00"}, {"1/3/2026", "Jones, Inc.", "1,234.50"}}},
+        {"commas, an unquoted semicolon in one memo",
+         u"1/2/2026,Rent,-800.00,May; June\n1/3/2026,Pay,1500.00,May\n",
+         u',',
+         {{"1/2/2026", "Rent", "-800.00", "May; June"}, {"1/3/2026", "Pay", "1500.00", "May"}}},
+        {"pipes", u"a|b|c\n1|2|3\n", u'|', {{"a", "b", "c"}, {"1", "2", "3"}}},
+        {"a single column", u"Notes\nfirst note\nsecond note\n", u',',
+         {{"Notes"}, {"first note"}, {"second note"}}},
+        {"rows of unequal length: an account preamble, a blank line, the table",
+         u"Konto;12345\nZeitraum;01.01.2026 - 31.01.2026;\n\nDatum;Text;Betrag;W\u00E4hrung\n"
+         u"01.02.2026;Miete;-1.234,56;EUR\n02.02.2026;B\u00E4cker, S\u00FCd;-12,50;EUR\n",
+         u';',
+         {{"Konto", "12345"},
+          {"Zeitraum", "01.01.2026 - 31.01.2026"},
+          {"Datum", "Text", "Betrag", "W\u00E4hrung"},
+          {"01.02.2026", "Miete", "-1.234,56", "EUR"},
+          {"02.02.2026", "B\u00E4cker, S\u00FCd", "-12,50", "EUR"}}},
+        {"two columns split alike by either: the semicolon, as a comma may be a decimal one",
+         u"Miete;-12,50\nBrot;-2,25\n", u';', {{"Miete", "-12,50"}, {"Brot", "-2,25"}}},
+        {"a quoted line break does not end the row",
+         u"a;\"b\nc\";d\ne;f;g\n", u';', {{"a", "b\nc", "d"}, {"e", "f", "g"}}},
+        {"nothing at all", u"", u',', {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(csvSeparatorOf(q(c.text)), QChar(c.separator));
+        EXPECT_EQ(csvRows(q(c.text)), c.rows);
+        // The rows' lines follow the same separator.
+        EXPECT_EQ(csvRowLines(q(c.text)).size(), c.rows.size());
+    }
+    // The caller's separator overrides the text's own.
+    EXPECT_EQ(csvRows(u"a;b,c", QChar(u',')), (QList<QStringList>{{"a;b", "c"}}));
 }
 
 TEST(CSV, CallersSeparatorWithLines)

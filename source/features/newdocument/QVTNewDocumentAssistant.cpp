@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 QVTAssistantWindowController *qvtBeginNewDocumentAssistant(QWidget *window, QVTNewDocumentAssistantHost host,
                                                            std::function<void(qint64 returnCode)> didEnd,
                                                            const QString &openedFilePath)
@@ -139,6 +141,11 @@ void bindHost(QVTNewDocumentAssistantHost &host, const std::shared_ptr<QVTNewDoc
     host.closeDocument = [weak] {
         if (const auto bound = weak.lock())
             giveUp(*bound);
+    };
+    host.closingEndsTheProgram = [document] {
+        AccountsDocument *target = document();
+        const QList<AccountsDocument *> open = CVLDocumentController::sharedDocumentController().documents();
+        return target && std::all_of(open.cbegin(), open.cend(), [target](const AccountsDocument *d) { return d == target; });
     };
     host.makeNewAccount = [document] {
         AccountsDocument *target = document();

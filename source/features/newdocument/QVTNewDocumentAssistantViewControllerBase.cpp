@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -105,6 +106,36 @@ void QVTNewDocumentAssistantViewControllerBase::closeSheet()
 {
     if (m_assistant)
         m_assistant->cancel();
+}
+
+bool QVTNewDocumentAssistantViewControllerBase::dismissAssistantWindowController(QVTAssistantWindowController &assistant)
+{
+    const QVTNewDocumentAssistantHost &host = m_run->host;
+    if (!viewCanCancelForAssistantWindowController(assistant) || !host.closingEndsTheProgram
+        || !host.closingEndsTheProgram()) {
+        cancel();
+        return true;
+    }
+    // An Escape pressed to leave a sheet must not end the program unasked.
+    // Untitled, as the other questions: the window manager names it, and a
+    // title of its own would be cut in a box this narrow.
+    auto *box = new QMessageBox(QMessageBox::Question, QString(), tr("Do you want to quit Mirvo?"),
+                                QMessageBox::NoButton, &assistant);
+    box->setObjectName(QStringLiteral("quitFromAssistantAlert"));
+    box->setInformativeText(tr("No document is open. The assistant makes a new document or opens one you have."));
+    QPushButton *quit = box->addButton(tr("Quit"), QMessageBox::DestructiveRole);
+    QPushButton *stay = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(stay);
+    box->setEscapeButton(stay);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const QPointer<QMessageBox> asked(box);
+    connect(box, &QMessageBox::finished, this, [this, asked, quit] {
+        if (asked && asked->clickedButton() == quit)
+            cancel();
+    });
+    box->open();
+    return true;
 }
 
 void QVTNewDocumentAssistantViewControllerBase::cancel()

@@ -30,6 +30,8 @@ struct QVTNewDocumentAssistantHost
     // document's window and this host serves that document from then on.
     std::function<bool(const QString &path, const std::optional<QString> &password, mirvo::Error *error)> openConverted;
     std::function<void()> closeDocument;
+    // Whether closing the document ends the program: it is the only one open.
+    std::function<bool()> closingEndsTheProgram;
     std::function<void()> makeNewAccount;
     // The password sheet of a converted document that kept one (null: cancelled).
     std::function<std::optional<QString>(QWidget *window)> askPassword;
@@ -64,12 +66,9 @@ public:
     void assistantWindowControllerWillLoadView(QVTAssistantWindowController &assistant) override { m_assistant = &assistant; }
     void assistantWindowControllerWillRemoveView(QVTAssistantWindowController &) override {}
     bool viewCanCancelForAssistantWindowController(QVTAssistantWindowController &) override { return true; }
-    // Escape and the close box are the step's Cancel.
-    bool dismissAssistantWindowController(QVTAssistantWindowController &) override
-    {
-        cancel();
-        return true;
-    }
+    // Escape and the close box are the step's Cancel; where that would end
+    // the program (the first start), they ask first.
+    bool dismissAssistantWindowController(QVTAssistantWindowController &) override;
 
     const std::shared_ptr<QVTNewDocumentRun> &run() const { return m_run; }
     QVTNewDocumentSetupInfo &setupInfo() const { return m_run->info; }

@@ -125,6 +125,9 @@ void QVTNewDocumentImportInstructionsViewController::fileDropImageViewDidAcceptD
         m_file->setText(QFileInfo(files.last()).fileName());
     }
     m_forward->setEnabled(true);
+    // Chosen: Return goes on, not back to the file dialog.
+    m_forward->setDefault(true);
+    m_forward->setFocus(Qt::OtherFocusReason);
     updateIconForFileAtPath(info.sourceFilePath);
 }
 

@@ -29,6 +29,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +42,8 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 
 using mirvo::Decimal;
 
@@ -49,6 +52,15 @@ namespace {
 QString securitiesText(const char *english)
 {
     return qvtLocalizedString(QString::fromUtf8(english));
+}
+
+// How far the letters of `title` rise above its font's ascent: the dots
+// over a capital ("Öffnen") do in some fonts, where a label of the font's
+// height cuts them.
+int riseAboveAscent(const QLabel &title)
+{
+    const QFontMetrics metrics = title.fontMetrics();
+    return std::max(0, -metrics.boundingRect(title.text()).top() - metrics.ascent());
 }
 
 constexpr int kSecuritiesButtonBarHeight = 30;
@@ -371,17 +383,27 @@ QWidget *QVTSecuritiesViewController::makeView()
     detailLayout->addLayout(dateRow);
 
     auto *prices = new QGridLayout;
-    const auto addPriceField = [prices](QPointer<QLineEdit> &field, const char *objectName, const char *label, int column) {
+    QList<QLabel *> priceTitles;
+    const auto addPriceField = [prices, &priceTitles](QPointer<QLineEdit> &field, const char *objectName,
+                                                      const char *label, int column) {
         field = new QLineEdit;
         field->setObjectName(QString::fromLatin1(objectName));
         field->setAlignment(Qt::AlignRight);
-        prices->addWidget(new QLabel(securitiesText(label)), 0, column);
+        priceTitles.append(new QLabel(securitiesText(label)));
+        prices->addWidget(priceTitles.constLast(), 0, column);
         prices->addWidget(field, 1, column);
     };
     addPriceField(m_openField, "openPriceTextField", "Open", 0);
     addPriceField(m_highField, "highPriceTextField", "High", 1);
     addPriceField(m_lowField, "lowPriceTextField", "Low", 2);
     addPriceField(m_closeField, "closePriceTextField", "Close", 3);
+    // Room above the titles for the letters that rise highest, the same for
+    // each so that they stand on one line.
+    int rise = 0;
+    for (const QLabel *title : std::as_const(priceTitles))
+        rise = std::max(rise, riseAboveAscent(*title));
+    for (QLabel *title : std::as_const(priceTitles))
+        title->setContentsMargins(0, rise, 0, 0);
     detailLayout->addLayout(prices);
 
     // What the accounts hold of the security: the kit's portfolio table,
@@ -422,8 +444,14 @@ QWidget *QVTSecuritiesViewController::makeView()
     connect(m_noteField, &QLineEdit::textEdited, this, [this] { securityFieldEdited(); });
     connect(m_typePopUp, &QComboBox::activated, this, [this] { securityFieldEdited(); });
     connect(m_riskTypePopUp, &QComboBox::activated, this, [this] { securityFieldEdited(); });
-    for (QLineEdit *field : {m_openField.data(), m_highField.data(), m_lowField.data(), m_closeField.data()})
+    for (QLineEdit *field : {m_openField.data(), m_highField.data(), m_lowField.data(), m_closeField.data()}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { priceFieldEdited(field); });
+        // Return saves the price typed, as Save does.
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (m_edited)
+                save();
+        });
+    }
     connect(m_dateField, &QVTDateTextField::objectValueChanged, this, [this](const QVariant &value) {
         if (!m_loading && value.typeId() == QMetaType::QDateTime)
             dateChanged(value.toDateTime().date());
@@ -490,6 +518,8 @@ QWidget *QVTSecuritiesViewController::makeButtonBarView()
     saveButton->setDefault(true);
     strip->addWidget(cancelButton);
     strip->addWidget(saveButton);
+    m_saveButton = saveButton;
+    m_cancelButton = cancelButton;
     connect(cancelButton, &QPushButton::clicked, this, &QVTSecuritiesViewController::cancel);
     connect(saveButton, &QPushButton::clicked, this, &QVTSecuritiesViewController::save);
     m_buttonView->setVisible(m_edited);
@@ -521,10 +551,22 @@ void QVTSecuritiesViewController::animateButtonViewIn()
     m_buttonView->setGeometry(bar->width(), 0, width, bar->height());
     m_buttonView->show();
     m_buttonView->raise();
+    keepSaveAfterThePrices();
     auto *slide = new QPropertyAnimation(m_buttonView, "pos", m_buttonView);
     slide->setDuration(150);
     slide->setEndValue(QPoint(bar->width() - width, 0));
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QVTSecuritiesViewController::keepSaveAfterThePrices()
+{
+    // The strip belongs to the bottom bar, which comes after the holdings in
+    // the window's Tab order; Save goes right after the last price field
+    // instead, where a person who typed a price goes next.
+    if (!m_closeField || !m_saveButton || !m_cancelButton || m_closeField->window() != m_saveButton->window())
+        return;
+    QWidget::setTabOrder(m_closeField, m_saveButton);
+    QWidget::setTabOrder(m_saveButton, m_cancelButton);
 }
 
 void QVTSecuritiesViewController::animateButtonViewOut()

@@ -195,6 +195,7 @@ private:
     void doDelete(const QList<QVTSecurity *> &securities);
     void presentError(const mirvo::Error &error);
     void animateButtonViewIn();
+    void keepSaveAfterThePrices();
     void animateButtonViewOut();
     void placeButtonView();
     QWidget *sheetWindow();
@@ -240,6 +241,8 @@ private:
     QPointer<QLineEdit> m_lowField;
     QPointer<QLabel> m_currentPriceField;
     QPointer<QWidget> m_buttonView;
+    QPointer<QPushButton> m_saveButton;
+    QPointer<QPushButton> m_cancelButton;
     QPointer<QToolButton> m_refreshButton;
     QPointer<QMessageBox> m_saveChangesSheet;
     QPointer<QVTNewSecurityWindowController> m_newSecurityController;

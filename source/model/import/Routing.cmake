@@ -2,6 +2,7 @@
 # tried, and CSV rows turned into import dictionaries.
 target_sources(mirvo_import PRIVATE
   routing/QVTImportFileRoute.h routing/QVTImportFileRoute.cpp
+  routing/QVTCSVAmountForm.h routing/QVTCSVAmountForm.cpp
   routing/QVTCSVImportConverter.h routing/QVTCSVImportConverter.cpp
   routing/QVTQIFRegisterRouting.h routing/QVTQIFRegisterRouting.cpp
 )

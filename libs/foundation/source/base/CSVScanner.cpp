@@ -1,5 +1,10 @@
 #include "base/CSVScanner.h"
 
+#include <QHash>
+
+#include <array>
+#include <iterator>
+
 namespace {
 
 // The white-space-and-line-end characters that are not plain white space.
@@ -90,24 +95,100 @@ void scanCSVRows(QStringView text, char16_t separator, bool trackLines, OnRow on
     }
 }
 
-char16_t csvSeparatorOf(QStringView text)
+// The separators a text is tried with, in the order that breaks a tie. A
+// comma also stands inside amounts written with a decimal comma
+// ("Miete;-12,50"), so it comes last.
+constexpr char16_t kCandidateSeparators[] = {u';', u'\t', u'|', u','};
+constexpr int kCandidates = int(std::size(kCandidateSeparators));
+
+// Line ends and the quote cannot separate fields: they keep their roles.
+char16_t usableSeparator(QChar separator)
 {
-    return text.contains(u"\";\"") ? u';' : u',';
+    return isLineEnd(separator.unicode()) || separator == u'"' ? u',' : separator.unicode();
 }
 
 } // namespace
 
+QChar csvSeparatorOf(QStringView text)
+{
+    // A quote switches a quoted stretch whatever the separator, so one walk
+    // counts every candidate's fields on each row.
+    std::array<QHash<int, qsizetype>, kCandidates> rowsByFieldCount;
+    std::array<int, kCandidates> fields{};
+    fields.fill(1);
+    bool inQuotes = false;
+    bool rowHasText = false;
+    // Blanks after another separator pad the field ("a,\tb"), as the
+    // scanner skips them: such a tab separates nothing.
+    bool padding = false;
+    const auto endRow = [&] {
+        if (rowHasText) {
+            for (int i = 0; i < kCandidates; ++i)
+                ++rowsByFieldCount[i][fields[i]];
+        }
+        fields.fill(1);
+        rowHasText = false;
+        padding = false;
+    };
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            padding = false;
+        } else if (!inQuotes && isLineEnd(c)) {
+            endRow();
+            continue;
+        } else if (!inQuotes) {
+            const bool blank = c == u' ' || c == u'\t';
+            for (int i = 0; i < kCandidates; ++i) {
+                if (c == kCandidateSeparators[i] && !(c == u'\t' && padding))
+                    ++fields[i];
+            }
+            padding = (padding && blank) || c == u',' || c == u';' || c == u'|';
+        }
+        rowHasText = true;
+    }
+    endRow();
+
+    char16_t best = u',';
+    qsizetype bestRows = 0;
+    int bestFields = 0;
+    for (int i = 0; i < kCandidates; ++i) {
+        for (auto it = rowsByFieldCount[i].cbegin(); it != rowsByFieldCount[i].cend(); ++it) {
+            if (it.key() < 2)
+                continue;
+            if (it.value() > bestRows || (it.value() == bestRows && it.key() > bestFields)) {
+                best = kCandidateSeparators[i];
+                bestRows = it.value();
+                bestFields = it.key();
+            }
+        }
+    }
+    return QChar(best);
+}
+
 QList<QStringList> csvRows(QStringView text)
 {
-    QList<QStringList> rows;
-    scanCSVRows(text, csvSeparatorOf(text), false, [&rows](QStringList &&row, QList<int> &&) { rows.append(std::move(row)); });
-    return rows;
+    return csvRows(text, csvSeparatorOf(text));
 }
 
 QList<int> csvRowLines(QStringView text)
 {
+    return csvRowLines(text, csvSeparatorOf(text));
+}
+
+QList<QStringList> csvRows(QStringView text, QChar separator)
+{
+    QList<QStringList> rows;
+    scanCSVRows(text, usableSeparator(separator), false,
+                [&rows](QStringList &&row, QList<int> &&) { rows.append(std::move(row)); });
+    return rows;
+}
+
+QList<int> csvRowLines(QStringView text, QChar separator)
+{
     QList<int> lines;
-    scanCSVRows(text, csvSeparatorOf(text), true, [&lines](QStringList &&, QList<int> &&fieldLines) {
+    scanCSVRows(text, usableSeparator(separator), true, [&lines](QStringList &&, QList<int> &&fieldLines) {
         lines.append(fieldLines.constFirst());
     });
     return lines;
@@ -116,9 +197,7 @@ QList<int> csvRowLines(QStringView text)
 QList<CSVRow> csvRowsWithLines(QStringView text, QChar separator)
 {
     QList<CSVRow> rows;
-    // Line ends and the quote cannot separate fields: they keep their roles.
-    const char16_t usable = isLineEnd(separator.unicode()) || separator == u'"' ? u',' : separator.unicode();
-    scanCSVRows(text, usable, true, [&rows](QStringList &&fields, QList<int> &&lines) {
+    scanCSVRows(text, usableSeparator(separator), true, [&rows](QStringList &&fields, QList<int> &&lines) {
         rows.append(CSVRow{std::move(fields), std::move(lines)});
     });
     return rows;

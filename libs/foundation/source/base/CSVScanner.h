@@ -6,9 +6,16 @@
 #include <QStringList>
 #include <QStringView>
 
-// The rows of the whole text, in order. The separator is "," unless the text
-// holds a double quote, a semicolon and a double quote in a row anywhere;
-// then it is ";". Double quotes switch a quoted stretch on and off wherever
+// The separator of a CSV text: of ";", tab, "|" and ",", the one that splits
+// its rows alike (most rows of one count of fields, more than one field),
+// quoted stretches left whole. The most rows alike win; at a tie, the more
+// fields; then the earlier in that list (a comma also stands inside amounts
+// written with a decimal comma). "," when none splits a row.
+// Linear in the text.
+QChar csvSeparatorOf(QStringView text);
+
+// The rows of the whole text, in order, split by csvSeparatorOf(text).
+// Double quotes switch a quoted stretch on and off wherever
 // they stand and are never kept; inside quotes two double quotes give one,
 // and separators and line ends belong to the field. A run of line ends
 // outside quotes ends the row; spaces and tabs after a separator are
@@ -17,6 +24,9 @@
 QList<QStringList> csvRows(QStringView text);
 // The 1-based line on which each row of csvRows(text) begins.
 QList<int> csvRowLines(QStringView text);
+// The same two readings with the caller's separator.
+QList<QStringList> csvRows(QStringView text, QChar separator);
+QList<int> csvRowLines(QStringView text, QChar separator);
 
 // One row of csvRowsWithLines: its fields and the 1-based line each begins on.
 struct CSVRow

@@ -7,6 +7,7 @@
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
 
+#include "primary/QVTAccountModelErrors.h"
 #include "primary/QVTAccountsPackage.h"
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
@@ -234,17 +235,21 @@ void QVTPendingTransactions::lineItemDidEdit(QVTLineItem *lineItem)
                     ++count;
             QVTImportRuleQuestion question;
             question.identifier = m_nextQuestion++;
-            question.message = QStringLiteral("Do you want to make an import rule for \"%1\"?").arg(importedPayee);
+            question.message =
+                qvtLocalizedString(QStringLiteral("Do you want to make an import rule for \"%1\"?")).arg(importedPayee);
             if (count == 1)
-                question.informativeText = QStringLiteral("If you create the rule %1 transaction will be modified.").arg(count);
+                question.informativeText =
+                    qvtLocalizedString(QStringLiteral("If you create the rule %1 transaction will be modified.")).arg(count);
             else if (count > 1)
-                question.informativeText = QStringLiteral("If you create the rule %1 transactions will be modified.").arg(count);
+                question.informativeText =
+                    qvtLocalizedString(QStringLiteral("If you create the rule %1 transactions will be modified.")).arg(count);
             else if (importedPayee.size() < kGeneralPayeeLength)
-                question.informativeText = QStringLiteral(
+                question.informativeText = qvtLocalizedString(QStringLiteral(
                     "This payee is quite general and a rule created for it could have unintended effects on other "
-                    "transactions in the future.");
-            question.suppressionTitle = QStringLiteral("Always create rules for me.");
-            question.buttonTitles = {QStringLiteral("Create Rule"), QStringLiteral("Don't Create Rule")};
+                    "transactions in the future."));
+            question.suppressionTitle = qvtLocalizedString(QStringLiteral("Always create rules for me."));
+            question.buttonTitles = {qvtLocalizedString(QStringLiteral("Create Rule")),
+                                     qvtLocalizedString(QStringLiteral("Don't Create Rule"))};
             question.predicate = rulePredicate;
             question.transactionTemplate = transactionTemplate;
             question.payee = importedPayee;

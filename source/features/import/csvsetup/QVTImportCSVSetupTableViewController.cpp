@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +115,31 @@ void QVTImportCSVSetupTableViewController::loadView()
         m_menus.append(makeColumnMenu(column));
     }
     m_headerView->setHeaderCells(cells, m_menus);
+    fitColumnsToTheirTexts();
+}
+
+void QVTImportCSVSetupTableViewController::fitColumnsToTheirTexts()
+{
+    // Each column as wide as the longest title its menu can give it and the
+    // texts of its first rows, so that neither is cut ("Nicht importieren").
+    QFont bold = m_headerView->font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
+    int titleWidth = 0;
+    for (int code = 0; code < QVTCSVColumnSetup::kCodeCount; ++code)
+        titleWidth = std::max(titleWidth, titles.horizontalAdvance(qvtLocalizedString(QVTCSVColumnSetup::titleForCode(code))));
+    const QFontMetrics cells(m_tableView->font());
+    const qsizetype measured = std::min<qsizetype>(m_tableRows.size(), 200);
+    const int cellMargin = 2 * m_tableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tableView) + 8;
+    for (int column = 0; column < m_setup.columnCount(); ++column) {
+        int width = titleWidth + 30;
+        for (qsizetype row = 0; row < measured; ++row) {
+            const QStringList &fields = m_tableRows.at(row);
+            if (column < fields.size())
+                width = std::max(width, cells.horizontalAdvance(fields.at(column)) + cellMargin);
+        }
+        m_headerView->resizeSection(column, std::min(width, 420));
+    }
 }
 
 QMenu *QVTImportCSVSetupTableViewController::makeColumnMenu(int column)

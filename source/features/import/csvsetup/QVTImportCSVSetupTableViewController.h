@@ -68,6 +68,7 @@ public:
 
 private:
     void loadView();
+    void fitColumnsToTheirTexts();
     QMenu *makeColumnMenu(int column);
     void validateMenu(QMenu *menu) const;
 

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -978,7 +979,8 @@ QVariantList QIFUtilities::registers() const
 void QIFUtilities::nameRegistersByTheirOpeningBalance()
 {
     // Programs that export one register write its opening balance first,
-    // or last when the newest transaction comes first.
+    // or last when the newest transaction comes first, with the register's
+    // own account in its brackets under the name that program knows it by.
     auto namedByOpeningBalance = [](const QVariantMap &transaction) {
         if (transaction.value(QVTImportKey::payee).toString().trimmed().compare(QLatin1String("Opening Balance"),
                                                                                Qt::CaseInsensitive)
@@ -987,12 +989,18 @@ void QIFUtilities::nameRegistersByTheirOpeningBalance()
         const QVariant category = transaction.value(QVTImportKey::category);
         return qifIsBracketed(category) ? convertToMirvoTransferCategory(category.toString()) : QString();
     };
+    // Only a bracket naming another register of the file is a transfer there.
+    QSet<QString> namedRegisters;
+    for (const QIFRegister &account : std::as_const(m_registers)) {
+        if (!account.accountName.trimmed().isEmpty())
+            namedRegisters.insert(account.accountName.trimmed().toCaseFolded());
+    }
     for (QIFRegister &account : m_registers) {
         const QVariant kind = account.info.value(QVTImportKey::registerType);
         const bool holdsMoney = !kind.isValid()
                                 || (kind.toInt() != kQifCategoryCode && kind.toInt() != kQifSecurityCode
                                     && kind.toInt() != kQifPricesCode);
-        if (!holdsMoney || !account.accountName.isEmpty() || account.transactions.empty())
+        if (!holdsMoney || account.transactions.empty())
             continue;
         QVariantMap *opening = &account.transactions.front();
         QString name = namedByOpeningBalance(*opening);
@@ -1002,12 +1010,24 @@ void QIFUtilities::nameRegistersByTheirOpeningBalance()
         }
         if (name.isEmpty())
             continue;
-        account.info.insert(QVTImportKey::name, name);
-        account.accountName = name;
-        for (QVariantMap &transaction : account.transactions)
-            transaction.insert(kQifAccount, name);
+        const QString ownName = account.accountName.trimmed();
+        if (ownName.isEmpty()) {
+            account.info.insert(QVTImportKey::name, name);
+            account.accountName = name;
+            for (QVariantMap &transaction : account.transactions)
+                transaction.insert(kQifAccount, name);
+        } else if (ownName.compare(name, Qt::CaseInsensitive) != 0
+                   && namedRegisters.contains(name.toCaseFolded())) {
+            continue;
+        }
         opening->remove(QVTImportKey::category);
         opening->remove(QVTImportKey::categoryIsTransfer);
+        // Typed a transfer for its brackets alone: now a deposit or a withdrawal.
+        if (opening->value(QVTImportKey::transactionTypeName).toString() == QLatin1String("Transfer")
+            && !opening->contains(kQifOriginalTransactionTypeName))
+            opening->insert(QVTImportKey::transactionTypeName, qifIsPositive(opening->value(QVTImportKey::amount))
+                                                                    ? QStringLiteral("Deposit")
+                                                                    : QStringLiteral("Withdrawal"));
     }
 }
 

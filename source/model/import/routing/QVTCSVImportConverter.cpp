@@ -74,6 +74,7 @@ QVTCSVImportConverter::Reading QVTCSVImportConverter::read(const QList<QStringLi
     Reading reading;
     reading.transactions.reserve(rows.size());
     DateCache dates;
+    const QVTCSVAmountForm::DecimalMark mark = decimalMarkOfRows(rows, codedColumns);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows.at(r);
         if (std::all_of(row.cbegin(), row.cend(), QVTCSVImportConverterDetail::isBlank))
@@ -84,7 +85,7 @@ QVTCSVImportConverter::Reading QVTCSVImportConverter::read(const QList<QStringLi
         const qsizetype cells = std::min(row.size(), codedColumns.size());
         for (qsizetype i = 0; i < cells; ++i) {
             const int code = codedColumns.at(i);
-            if (code > NotImported && code <= NumberColumn && !setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates)
+            if (code > NotImported && code <= NumberColumn && !setCell(transaction, static_cast<ColumnCode>(code), row.at(i), dates, mark)
                 && unreadAmount < 0)
                 unreadAmount = i;
         }
@@ -125,7 +126,7 @@ std::optional<QVTImportProblem> QVTCSVImportConverter::problemOfRow(const QStrin
 }
 
 bool QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, const QString &text,
-                                    DateCache &dates) const
+                                    DateCache &dates, QVTCSVAmountForm::DecimalMark mark) const
 {
     switch (code) {
     case DateColumn: {
@@ -148,7 +149,7 @@ bool QVTCSVImportConverter::setCell(QVariantMap &transaction, ColumnCode code, c
     case AmountColumn:
     case WithdrawalColumn:
     case DepositColumn: {
-        std::optional<mirvo::Decimal> amount = amountFromString(text);
+        std::optional<mirvo::Decimal> amount = amountFromString(text, mark);
         if (!amount)
             return text.trimmed().isEmpty();
         if ((code == WithdrawalColumn && amount->compare(mirvo::Decimal(0)) > 0)
@@ -218,8 +219,31 @@ std::optional<mirvo::Decimal> QVTCSVImportConverter::plainAmount(const QString &
     return mirvo::Decimal::fromStringExactly(number);
 }
 
-std::optional<mirvo::Decimal> QVTCSVImportConverter::amountFromString(const QString &text) const
+QVTCSVAmountForm::DecimalMark QVTCSVImportConverter::decimalMarkOfRows(const QList<QStringList> &rows,
+                                                                        const QList<int> &codedColumns)
 {
+    QStringList amounts;
+    for (const QStringList &row : rows) {
+        const qsizetype cells = std::min(row.size(), codedColumns.size());
+        for (qsizetype i = 0; i < cells; ++i) {
+            const int code = codedColumns.at(i);
+            if (code == AmountColumn || code == WithdrawalColumn || code == DepositColumn)
+                amounts.append(row.at(i));
+        }
+    }
+    return QVTCSVAmountForm::decimalMarkOf(amounts);
+}
+
+std::optional<mirvo::Decimal> QVTCSVImportConverter::amountFromString(const QString &text,
+                                                                      QVTCSVAmountForm::DecimalMark mark) const
+{
+    // The file's own way of writing amounts goes before the language's. In a
+    // file of decimal commas nothing else is an amount: the formatter of a
+    // language of decimal points would read "1,2" as 12.
+    if (std::optional<mirvo::Decimal> written = QVTCSVAmountForm::amountOf(text, mark, m_currencySymbols))
+        return written;
+    if (mark == QVTCSVAmountForm::DecimalMark::Comma)
+        return std::nullopt;
     if (std::optional<mirvo::Decimal> plain = plainAmount(text))
         return plain;
     if (std::optional<mirvo::Decimal> value = m_numberFormatter.numberFromString(text))

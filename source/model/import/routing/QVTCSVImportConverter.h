@@ -1,6 +1,7 @@
 #pragma once
 
 #include "readers/QVTImportProblem.h"
+#include "routing/QVTCSVAmountForm.h"
 
 #include "base/QVTFDateFormatter.h"
 #include "base/QVTFNumberFormatter.h"
@@ -78,7 +79,17 @@ public:
     static QStringList dateColumnTexts(const QList<QStringList> &rows, const QList<int> &codedColumns);
 
     // The amount of one cell, or nullopt when it holds none that reads.
-    std::optional<mirvo::Decimal> amountFromString(const QString &text) const;
+    // With the file's decimal mark, a cell written that way reads exactly
+    // so, whatever the formatter's language; in a file of decimal commas
+    // nothing else reads, in any other anything else reads as the formatter
+    // reads it.
+    std::optional<mirvo::Decimal> amountFromString(
+        const QString &text, QVTCSVAmountForm::DecimalMark mark = QVTCSVAmountForm::DecimalMark::Undecided) const;
+
+    // The decimal mark the rows' amount cells (all amount, withdrawal and
+    // deposit columns together) are written with.
+    static QVTCSVAmountForm::DecimalMark decimalMarkOfRows(const QList<QStringList> &rows,
+                                                          const QList<int> &codedColumns);
     // The integer value of the text's leading digits, 0 when there are none.
     static int integerValue(const QString &text);
 
@@ -91,7 +102,8 @@ private:
     std::optional<QVTImportProblem> problemOfRow(const QStringList &row, const QList<int> &codedColumns,
                                                  const QVariantMap &transaction, qsizetype unreadAmount) const;
     // False for an amount cell that holds something but no number.
-    bool setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates) const;
+    bool setCell(QVariantMap &transaction, ColumnCode code, const QString &text, DateCache &dates,
+                 QVTCSVAmountForm::DecimalMark mark) const;
     // Digits with an optional minus and the formatter's decimal separator
     // read the same in every style; they skip the formatter.
     std::optional<mirvo::Decimal> plainAmount(const QString &text) const;

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,75 @@ TEST_F(CSVImportConverterTest, amountsFollowTheFormattersSeparators)
         {"12,50", "12.50"}, {"-12,5", "-12.5"}, {"1.234,56", "1234.56"}, {"7", "7"}};
     for (const auto &[cell, amount] : cases)
         EXPECT_EQ(converter.amountFromString(QString::fromLatin1(cell)), D(amount)) << cell;
+}
+
+// A file's amounts read as the file writes them, in either language of the
+// interface. Each expected amount is worked out by hand from its text.
+TEST_F(CSVImportConverterTest, aFilesAmountsReadByTheDecimalMarkTheyAreWrittenWith)
+{
+    struct FileCase
+    {
+        const char *what;
+        QStringList cells;
+        QList<std::optional<const char *>> amounts; // nullopt: left out
+    };
+    const FileCase cases[] = {
+        {"decimal commas with thousands points", {"-1.234,56", "1.234.567,89", "0,5"},
+         {"-1234.56", "1234567.89", "0.5"}},
+        {"decimal commas without thousands points", {"12,5", "-7,25", "1500,00"}, {"12.5", "-7.25", "1500.00"}},
+        {"the negative forms", {"-12,50", "12,50-", "(1.234,56)", "\u221212,50", "+12,50"},
+         {"-12.50", "-12.50", "-1234.56", "-12.50", "12.50"}},
+        {"spaces and currency signs around", {"-1.234,56 \u20AC", "\u20AC 12,50", "1\u00A0234,56"},
+         {"-1234.56", "12.50", "1234.56"}},
+        {"an ambiguous 1.234 decided by the other rows' decimal comma", {"1.234", "12,50"}, {"1234", "12.50"}},
+        {"an ambiguous 1.234 decided by the other rows' decimal point", {"1.234", "12.50"}, {"1.234", "12.50"}},
+        {"two groups of points are thousands", {"1.234.567"}, {"1234567"}},
+        {"decimal points with thousands commas, as before", {"-1,234.56", "12.5", "1,234,567"},
+         {"-1234.56", "12.5", "1234567"}},
+        {"whole numbers only", {"7", "-12"}, {"7", "-12"}},
+        {"a comma-decimal file's cell that is no amount is left out", {"12,50", "1,2,3", "n/a"},
+         {"12.50", std::nullopt, std::nullopt}},
+    };
+    for (const char *localeName : {"en_US", "de_DE"}) {
+        const QVTCSVImportConverter converter = QVTCSVImportConverter::forAccount(
+            QString(), nullptr, package.get(), mirvo::Locale(QString::fromLatin1(localeName)));
+        for (const FileCase &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + localeName);
+            QList<QStringList> rows;
+            for (const QString &cell : c.cells)
+                rows.append({QStringLiteral("x"), cell});
+            const QVTCSVImportConverter::Reading reading = converter.read(rows, {2, 5});
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < c.cells.size(); ++i) {
+                SCOPED_TRACE(c.cells.at(i).toStdString());
+                if (!c.amounts.at(i))
+                    continue;
+                ASSERT_LT(next, reading.transactions.size());
+                EXPECT_EQ(amountOf(reading.transactions.at(next++)), D(*c.amounts.at(i)));
+            }
+            EXPECT_EQ(next, reading.transactions.size());
+            EXPECT_EQ(reading.leftOut.size(), std::count(c.amounts.cbegin(), c.amounts.cend(), std::nullopt));
+        }
+    }
+}
+
+// A German bank's whole file, separator and all, read in an English
+// interface: the file's text alone decides.
+TEST_F(CSVImportConverterTest, aGermanBanksSemicolonFileReadsExactly)
+{
+    const QString text = QStringLiteral("Buchungstag;Empf\u00E4nger;Verwendungszweck;Betrag\n"
+                                        "01.02.2026;Hausverwaltung;Miete Februar;-1.234,56\n"
+                                        "03.02.2026;B\u00E4ckerei Sonne;Br\u00F6tchen, Kuchen;-12,5\n"
+                                        "28.02.2026;Arbeitgeber GmbH;Gehalt;2.500,00\n");
+    const QVTCSVImportConverter::Reading reading = readText(text, {1, 2, 4, 5}, nullptr, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(reading.transactions.size(), 3);
+    ASSERT_EQ(reading.leftOut.size(), 1) << "the header";
+    EXPECT_EQ(amountOf(reading.transactions.at(0)), D("-1234.56"));
+    EXPECT_EQ(amountOf(reading.transactions.at(1)), D("-12.5"));
+    EXPECT_EQ(amountOf(reading.transactions.at(2)), D("2500.00"));
+    EXPECT_EQ(reading.transactions.at(1).value(QStringLiteral("memo")).toString(),
+              QStringLiteral("Br\u00F6tchen, Kuchen"));
+    EXPECT_EQ(reading.transactions.at(2).value(QStringLiteral("date")).toDateTime().date(), QDate(2026, 2, 28));
 }
 
 TEST_F(CSVImportConverterTest, aZeroCellKeepsAnAmountAlreadyRead)

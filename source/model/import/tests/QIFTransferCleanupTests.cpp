@@ -68,6 +68,10 @@ TEST(QIFTransferCleanup, EachTransferWrittenInBothAccountsIsImportedOnce)
          "Savings= | Checking=-50{Savings+Savings}"},
         {"an opening balance to the account itself loses its category",
          section("Checking", "Bank", "D1/1/05\nT100\nPOpening Balance\nL[Checking]\n^\n"), "Checking=100"},
+        {"an opening balance naming another register of the file stays a transfer",
+         section("Checking", "Bank", "D1/1/05\nT100\nPOpening Balance\nL[Savings]\n^\n")
+             + section("Savings", "Bank", "D1/5/05\nT-5\nLFees\n^\n"),
+         "Savings=-5@Fees | Checking=100@Savings"},
         {"a split to the account itself goes, and a single split is folded",
          section("Checking", "Bank", "D1/2/05\nT-20\nS[Checking]\n$-10\nSFood\n$-20\n^\n"), "Checking=-20@Food"},
         {"the same check number pairs equal amounts",
@@ -167,9 +171,14 @@ TEST(QIFTransferCleanup, AnExportedRegistersOpeningBalanceNamesItsOwnAccount)
          "Household Checking=-200@Trip Fund,-45.2@Groceries,1000"},
         {"credit card, lower-case payee", QStringLiteral("!Type:CCard\nD1/1/2025\nT-80.00\nPopening balance\nL[ Visa ]\n^\n%1").arg(shop),
          "Visa=-80,-45.2@Groceries"},
+        // Exported under another name than the file's account item gives:
+        // still the register's own opening balance, no account of the other name.
         {"an account item names it otherwise",
          QStringLiteral("!Account\nNMy Checking\nTBank\n^\n!Type:Bank\n%1%2").arg(opening, shop),
-         "My Checking=1000@Household Checking,-45.2@Groceries"},
+         "My Checking=1000,-45.2@Groceries"},
+        {"an account item names it otherwise, newest first",
+         QStringLiteral("!Account\nNVisa\nTCCard\n^\n!Type:CCard\n%1D1/1/2025\nT-1000.00\nPOpening Balance\nL[Visa Card]\n^\n").arg(shop),
+         "Visa=-45.2@Groceries,-1000"},
         {"the opening balance in the middle", QStringLiteral("!Type:Bank\n%2%1%3").arg(opening, shop, transfer),
          "=-45.2@Groceries,1000@Household Checking,-200@Trip Fund"},
         {"another payee", QStringLiteral("!Type:Bank\nD1/1/2025\nT1000.00\nPFirst deposit\nL[Household Checking]\n^\n%1").arg(shop),
@@ -184,7 +193,11 @@ TEST(QIFTransferCleanup, AnExportedRegistersOpeningBalanceNamesItsOwnAccount)
         ASSERT_EQ(read.registers.size(), 1);
         for (const QVariant &item : transactionsOf(read.reg(0)))
             if (item.toMap().value(QStringLiteral("payee")).toString().compare(QLatin1String("Opening Balance"), Qt::CaseInsensitive) == 0
-                && !item.toMap().contains(QStringLiteral("category")))
+                && !item.toMap().contains(QStringLiteral("category"))) {
                 EXPECT_FALSE(item.toMap().value(QStringLiteral("categoryIsTransfer")).toBool()) << "no transfer left";
+                EXPECT_EQ(item.toMap().value(QStringLiteral("transactionTypeName")).toString(),
+                          amountOf(item.toMap()).isNegative() ? QStringLiteral("Withdrawal") : QStringLiteral("Deposit"))
+                    << "typed by its sign, no longer a transfer";
+            }
     }
 }
