@@ -25,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -913,6 +912,13 @@ TEST(WalkFaultsTest, DISABLED_AFullDiskAtOpenOnEveryRoad)
 // the reopen at start, the command line, the harness's open), with one
 // sentence that names the full disk, and leaves no journal files behind.
 TEST(WalkFaultsTest, ADocumentOnAFullDiskOpensToBeReadByEveryRoad)
+{
+    const std::optional<QStringList> wrapper = inAMountNamespaceOfItsOwn();
+    if (!wrapper)
+        GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
+    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenOnEveryRoad"), *wrapper, {}, 300000));
+}
+
 // The window's part of the case below: the report editor's Save on a disk
 // that filled up while the editor was open.
 TEST(WalkFaultsTest, DISABLED_TheReportEditorsSaveOnAFullDiskSaysSoOnceInTheWindow)
@@ -1002,7 +1008,6 @@ TEST(WalkFaultsTest, TheReportEditorsSaveOnAFullDiskSaysSoOnce)
     const std::optional<QStringList> wrapper = inAMountNamespaceOfItsOwn();
     if (!wrapper)
         GTEST_SKIP() << "this machine makes no mount namespace for a small disk";
-    EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_AFullDiskAtOpenOnEveryRoad"), *wrapper, {}, 300000));
     EXPECT_TRUE(runCaseInAProcessOfItsOwn(QStringLiteral("WalkFaultsTest.DISABLED_TheReportEditorsSaveOnAFullDiskSaysSoOnceInTheWindow"),
                                           *wrapper, {}));
 }
