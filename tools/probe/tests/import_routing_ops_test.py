@@ -66,7 +66,7 @@ def main():
         check("setup", all(a.get("ok") for a in setup))
 
         csv = ("Date,Payee,Withdrawal,Deposit,Number\n3/15/2026,Grocer,25.00,0.00,101\n3/16/2026,Refund,0.00,-10\n\n"
-               "3/17/2026,,+12.00\n3/18/2026,y,\u20ac7.00\nbad,row,abc\nTotal,,25.00,10.00\n")
+               "3/17/2026,,+12.00\n3/18/2026,y,\u20ac7.00\nbad,row,abc\nTotal,,25.00,10.00\n3/19/2026,z,12x\n")
         bare, with_doc, unknown, not_codes = ask(probe, [
             {"op": "import.csvItems", "text": csv, "codes": [1, 2, 6, 7, 8], "dateFormat": "M/d/yyyy", "locale": "en_US"},
             {"op": "import.csvItems", "text": csv, "codes": [1, 2, 6, 7, 8], "dateFormat": "M/d/yyyy", "locale": "en_US",
@@ -75,24 +75,25 @@ def main():
             {"op": "import.csvItems", "text": csv, "codes": "1,2"},
         ])
         items = bare.get("result", {}).get("items", [])
-        check("a dictionary per transaction, blank lines dropped", len(items) == 3)
-        if len(items) == 3:
+        check("a dictionary per transaction, blank lines dropped", len(items) == 4)
+        if len(items) == 4:
             check("first row", (sorted(items[0]), items[0].get("payee"), amount(items[0]), items[0].get("checkNumber"))
                   == (["amount", "checkNumber", "date", "payee"], "Grocer", Decimal("-25.00"), 101))
             check("dates read with the format", items[0].get("date", {}).get("$date", "").startswith("2026-03-1"))
             check("a deposit of -10 is 10", amount(items[1]) == 10)
             check("plus sign dropped", amount(items[2]) == Decimal("-12.00"))
+            check("a currency sign is no part of the amount", amount(items[3]) == Decimal("-7.00"))
         # The header, a footer, a date that is none and an amount no number
-        # reads (without a document no symbols are known) are no transactions.
+        # reads are no transactions.
         check("rows left out by their lines", bare.get("result", {}).get("leftOut") == [
             {"line": 1, "code": "date", "text": "Date"},
-            {"line": 6, "code": "amount", "text": "\u20ac7.00"},
             {"line": 7, "code": "date", "text": "bad"},
-            {"line": 8, "code": "date", "text": "Total"}])
+            {"line": 8, "code": "date", "text": "Total"},
+            {"line": 9, "code": "amount", "text": "12x"}])
         doc_items = with_doc.get("result", {}).get("items", [])
-        check("the document's currency symbols are taken out",
+        check("the document's account reads the same amounts",
               len(doc_items) == 4 and amount(doc_items[3]) == Decimal("-7.00"))
-        check("with them the amount reads", [r["line"] for r in with_doc.get("result", {}).get("leftOut", [])] == [1, 7, 8])
+        check("and leaves out the same rows", [r["line"] for r in with_doc.get("result", {}).get("leftOut", [])] == [1, 7, 8, 9])
         check("an unknown account is refused", unknown.get("ok") is False)
         check("codes must be an array", not_codes.get("ok") is False)
 
