@@ -5,6 +5,7 @@
 
 #include "FilePermissions.h"
 #include "WalkHarness.h"
+#include "StoreIntegrity.h"
 
 #include "CVLDocumentController.h"
 
@@ -46,20 +47,7 @@ QString storeOf(const QString &package)
     return QDir(package).filePath(QStringLiteral("accountsData.mirvo"));
 }
 
-// SQLite's own check of the store, as a second program reads it: "ok" when whole.
-QString integrityOf(const QString &store)
-{
-    sqlite3 *db = nullptr;
-    QString answer = QStringLiteral("(cannot be opened)");
-    if (sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *check = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW)
-            answer = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-        sqlite3_finalize(check);
-    }
-    sqlite3_close(db);
-    return answer;
-}
+using mirvo::testsupport::integrityOf;
 
 QString mostRecentDocument()
 {

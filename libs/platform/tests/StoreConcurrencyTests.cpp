@@ -2,6 +2,7 @@
 
 #include "QtTestSupport.h"
 #include "StoreTestModel.h"
+#include "StoreIntegrity.h"
 
 #include "store/StoreError.h"
 #include "store/StoreFiles.h"
@@ -153,20 +154,7 @@ TEST_F(StoreThreads, CoordinatorLockIsRecursiveAndHeldAgainstOtherThreads)
     EXPECT_TRUE(otherGotIt);
 }
 
-// SQLite's own check of a store file opened afresh: "ok" when whole.
-static QString integrityOf(const QString &file)
-{
-    sqlite3 *db = nullptr;
-    QString answer = QStringLiteral("(cannot be opened)");
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *check = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW)
-            answer = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-        sqlite3_finalize(check);
-    }
-    sqlite3_close(db);
-    return answer;
-}
+using mirvo::testsupport::integrityOf;
 
 // The folder of an open store renamed, then deleted: the coordinator finds
 // it at its new place and follows it, every connection (and a new one) then

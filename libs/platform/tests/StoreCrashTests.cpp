@@ -3,6 +3,7 @@
 // for an atomically written file.
 
 #include "StoreCrashShape.h"
+#include "StoreIntegrity.h"
 
 #include "store/FetchRequest.h"
 #include "store/PersistentStoreCoordinator.h"
@@ -150,16 +151,7 @@ std::mt19937 seededEngine()
 
 QString integrityOf(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    QString result = QStringLiteral("cannot open");
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
+    return mirvo::testsupport::integrityOf(path, SQLITE_OPEN_READWRITE);
 }
 
 // Every save 1...count is there, whole; nothing else is. Answers count.
