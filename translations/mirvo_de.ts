@@ -9366,6 +9366,10 @@ Diese Buchung sollte für den Import abgehakt werden</translation>
             <translation>Mehrere Konten ausgewählt</translation>
         </message>
         <message>
+            <source>The scheduled transaction "%1" was deleted, so it is not posted.</source>
+            <translation>Die geplante Buchung „%1“ wurde gelöscht und wird deshalb nicht gebucht.</translation>
+        </message>
+        <message>
             <source>Please select transaction that belong to the same account for printing checks.</source>
             <translation>Bitte wählen Sie für den Scheckdruck Buchungen aus, die zum selben Konto gehören.</translation>
         </message>

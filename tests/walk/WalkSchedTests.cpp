@@ -11,7 +11,11 @@
 #include "QVTTransactionTemplateTableView.h"
 #include "QVTTransactionTemplateView.h"
 
+#include "QVTScheduledTransactionsConfirmationWindowController.h"
+#include "QVTTransactionTableViewController.h"
 #include "QVTTransactionTemplateEditorController.h"
+#include "primary/QVTLineItem.h"
+#include "primary/QVTTransaction.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "windows/QVTWindowTitleRoom.h"
 
@@ -40,6 +44,9 @@
 #include <QTableView>
 #include <QLineEdit>
 
+#include <QMap>
+
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -659,6 +666,118 @@ TEST(WalkSchedTest, DISABLED_TheSchedulesRoadReadsInGerman)
     EXPECT_EQ(road.looked, 6);
     EXPECT_TRUE(road.reader.found().isEmpty()) << road.reader.foundLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(road.cutTitles.isEmpty()) << road.cutTitles.join(QLatin1Char('\n')).toStdString();
+}
+
+// A schedule made in Scheduled Transactions, its template's fields typed
+// and each ended with Tab (or with Return, which saves at once), saved with
+// the editor's Save button; Confirm Scheduled Transactions in the same
+// session then lists the template as saved, and Post books it so: the
+// saved register's new transaction has the saved template's payee, amount,
+// category and memo.
+TEST(WalkSchedTest, ATemplateTypedAndSavedIsPostedFromTheConfirmationSheetAsSaved)
+{
+    const struct {
+        const char *name;
+        void (*typeOver)(QLineEdit *, const QString &);
+    } roads[] = {{"tab", &typeOverAndTab}, {"return", &typeOverAndReturn}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString name = QStringLiteral("Posted-%1").arg(QString::fromLatin1(road.name));
+        Walk walk(QStringLiteral("sched-typed-posted-%1").arg(QString::fromLatin1(road.name)));
+        const QString package = QDir(homePath()).filePath(QStringLiteral("Documents/%1.mirvo").arg(name));
+        ASSERT_TRUE(copyPackage(knownStatePackage(), package));
+        const QJsonArray transactionsBefore = savedTransactions(package);
+        walk.start({package});
+        QMainWindow *window = walk.waitForDocumentWindow(name);
+        ASSERT_TRUE(window);
+
+        // The schedule first, as the list's "+" opens its window.
+        ASSERT_TRUE(Walk::clickSourceListRow(window, QStringLiteral("Scheduled Transactions")));
+        QVTTransactionTemplateView *templates = shownTemplateView(window);
+        ASSERT_TRUE(templates);
+        ASSERT_TRUE(clickButtonWhenReady(templates, QStringLiteral("#addTemplateButton")));
+        QWidget *schedules = waitForScheduleEditor();
+        ASSERT_TRUE(schedules);
+        ASSERT_TRUE(scheduleMonthlyFromChecking(schedules));
+        auto *confirm = qobject_cast<QCheckBox *>(shownChild(schedules, QStringLiteral("reminderCheckBox")));
+        ASSERT_TRUE(confirm);
+        if (!confirm->isChecked())
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        ASSERT_TRUE(clickButtonWhenReady(schedules, QStringLiteral("#saveButton")));
+        ASSERT_TRUE(waitFor([&] { return !schedules->isVisible(); }));
+
+        // Then the template's fields, each ended by the road's key.
+        QVTTransactionTemplateTableView &table = templates->table();
+        auto *editor = waitForShownChild<QVTTransactionTemplateEditorView>(&table, QString());
+        ASSERT_TRUE(editor);
+        road.typeOver(editor->payeeField, QStringLiteral("Harbour Water Co"));
+        road.typeOver(editor->debitAmountField, QStringLiteral("45.50"));
+        road.typeOver(editor->categoryField, QStringLiteral("Groceries"));
+        road.typeOver(editor->memoField, QStringLiteral("March bill"));
+        walk.shot(QStringLiteral("typed"), window);
+        if (editor->saveButton->isVisible())
+            QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !editor->saveButton->isVisible(); })) << "the template is saved";
+
+        // The template as the document holds it.
+        QJsonObject saved;
+        ASSERT_TRUE(waitFor([&] {
+            const QJsonObject dump = askProbe({{QStringLiteral("op"), QStringLiteral("doc.dump")}, {QStringLiteral("path"), package}});
+            for (const QJsonValue &each : dump.value(QStringLiteral("result")).toObject().value(QStringLiteral("templates")).toArray())
+                if (each.toObject().value(QStringLiteral("title")).toString() == QStringLiteral("Harbour Water Co")
+                    && !each.toObject().value(QStringLiteral("schedules")).toArray().isEmpty())
+                    saved = each.toObject();
+            return !saved.isEmpty();
+        })) << "the saved document holds the scheduled template";
+        ASSERT_EQ(saved.value(QStringLiteral("amount")).toString().toDouble(), -45.5);
+        const QJsonArray savedLines = saved.value(QStringLiteral("lines")).toArray();
+        ASSERT_EQ(savedLines.size(), 1);
+        ASSERT_EQ(savedLines.at(0).toArray().at(0).toString(), QStringLiteral("Groceries"));
+
+        // The sheet in the same session: the saved template's row, posted.
+        ASSERT_TRUE(Walk::chooseMenuItem(window, QString::fromUtf8("Transactions/Confirm Scheduled Transactions…")));
+        QTableView *rows = nullptr;
+        QWidget *sheet = confirmationSheetListing(1, &rows);
+        ASSERT_TRUE(sheet) << "the one due schedule is listed";
+        auto *controller = qobject_cast<QVTScheduledTransactionsConfirmationWindowController *>(sheet);
+        ASSERT_TRUE(controller);
+        const QList<QVTLineItem *> proposed = controller->transactionTableViewController()->visibleLineItems();
+        ASSERT_EQ(proposed.size(), 1);
+        EXPECT_EQ(proposed.first()->transaction()->title(), QStringLiteral("Harbour Water Co"));
+        EXPECT_EQ(proposed.first()->transactionAmount(), mirvo::Decimal::fromString(u"-45.50"));
+        EXPECT_EQ(proposed.first()->transaction()->note(), QStringLiteral("March bill"));
+        walk.shot(QStringLiteral("sheet"), sheet);
+        ASSERT_TRUE(clickFirstRowThenButton(sheet, rows, "postButton", {}));
+        ASSERT_TRUE(waitFor([&] { return rows->model()->rowCount() == 0; })) << "Post took the row";
+        ASSERT_TRUE(clickButtonWhenReady(sheet, QStringLiteral("#doneButton")));
+        ASSERT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+
+        // Read back: one new transaction, the saved template's in every field.
+        QList<QJsonObject> added;
+        ASSERT_TRUE(waitFor([&] {
+            added.clear();
+            QJsonArray before = transactionsBefore;
+            for (const QJsonValue &each : savedTransactions(package)) {
+                const auto known = std::find(before.begin(), before.end(), each);
+                if (known != before.end())
+                    before.erase(known);
+                else
+                    added.append(each.toObject());
+            }
+            return !added.isEmpty();
+        })) << "the posting is saved";
+        ASSERT_EQ(added.size(), 1);
+        const QJsonObject posted = added.first();
+        EXPECT_EQ(posted.value(QStringLiteral("title")).toString(), saved.value(QStringLiteral("title")).toString());
+        EXPECT_EQ(posted.value(QStringLiteral("date")).toString(), QDate::currentDate().toString(Qt::ISODate));
+        QMap<QString, double> legs;
+        for (const QJsonValue &line : posted.value(QStringLiteral("lines")).toArray())
+            legs.insert(line.toObject().value(QStringLiteral("account")).toString(),
+                        line.toObject().value(QStringLiteral("amount")).toString().toDouble());
+        const double amount = saved.value(QStringLiteral("amount")).toString().toDouble();
+        EXPECT_EQ(legs, (QMap<QString, double>{{QStringLiteral("Checking"), amount}, {QStringLiteral("Groceries"), -amount}}))
+            << QJsonDocument(posted).toJson().toStdString();
+    }
 }
 
 TEST(WalkSchedTest, TheSchedulesRoadReadsInAGermanSession)

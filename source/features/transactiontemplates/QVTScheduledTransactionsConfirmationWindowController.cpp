@@ -16,6 +16,7 @@
 #include "windows/QVTWindowTitleRoom.h"
 
 #include "defaults/UserDefaults.h"
+#include "notifications/NotificationCenter.h"
 #include "primary/QVTAccountsPackage.h"
 
 #include "base/QVTFLogging.h"
@@ -40,6 +41,12 @@ QVTScheduledTransactionsConfirmationWindowController::QVTScheduledTransactionsCo
 {
     setObjectName(QStringLiteral("QVTScheduledTransactionsConfirmationWindow"));
     setWindowTitle(qvtEditorText("Scheduled Transactions"));
+    // Made before it shows (it waits for typing to pause) and up while
+    // other windows save: what it posts is what the document holds.
+    if (QVTAccountsPackage *document = m_confirmation.accountsPackage())
+        m_saveObserver = mirvo::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(QVTAccountsPackageDidSave), document, this,
+            [this](const mirvo::Notification &) { followSavedDocument(); });
 }
 
 QVTScheduledTransactionsConfirmationWindowController::~QVTScheduledTransactionsConfirmationWindowController()
@@ -159,6 +166,23 @@ void QVTScheduledTransactionsConfirmationWindowController::setupLineItems()
 void QVTScheduledTransactionsConfirmationWindowController::refreshRows()
 {
     m_table->setVisibleLineItems(m_confirmation.visibleLineItems());
+}
+
+void QVTScheduledTransactionsConfirmationWindowController::followSavedDocument()
+{
+    // Not yet loaded: the rows are proposed when it loads.
+    if (!m_box)
+        return;
+    switch (m_confirmation.followSavedDocument(m_table->hasUnsavedEdits())) {
+    case QVTScheduledTransactionsConfirmation::Follow::ProposeAll:
+        setupLineItems();
+        break;
+    case QVTScheduledTransactionsConfirmation::Follow::RowsChanged:
+        refreshRows();
+        break;
+    case QVTScheduledTransactionsConfirmation::Follow::Unchanged:
+        break;
+    }
 }
 
 void QVTScheduledTransactionsConfirmationWindowController::postSelected()

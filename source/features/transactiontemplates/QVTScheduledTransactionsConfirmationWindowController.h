@@ -3,6 +3,8 @@
 #include "QVTScheduledTransactionsConfirmation.h"
 #include "QVTSheetController.h"
 
+#include "notifications/ObserverToken.h"
+
 #include <QDateTime>
 #include <QPointer>
 
@@ -69,6 +71,8 @@ private:
     void doPostSelected();
     void doPrintCheck();
     void refreshRows();
+    // A save of the document: the rows show its templates as saved.
+    void followSavedDocument();
     void presentErrors(const QList<mirvo::Error> &errors);
     QMessageBox *showAlert(const QString &message, const QString &informative);
 
@@ -82,4 +86,5 @@ private:
     QPointer<QAbstractItemView> m_rowsView;
     QPointer<QWidget> m_editorView;
     Clock m_clock;
+    mirvo::ObserverToken m_saveObserver;
 };

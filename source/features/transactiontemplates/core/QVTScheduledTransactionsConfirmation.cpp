@@ -2,6 +2,7 @@
 // skipped into the document on the user's word.
 #include "QVTScheduledTransactionsConfirmation.h"
 
+#include "transactiontemplates/QVTLineItemTemplate.h"
 #include "transactiontemplates/QVTScheduleMatchTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplate.h"
 #include "transactiontemplates/QVTTransactionTemplateFeaturePackage.h"
@@ -10,6 +11,7 @@
 #include "primary/QVTLineItem.h"
 #include "primary/QVTPrimaryAccount.h"
 #include "primary/QVTTransaction.h"
+#include "primary/QVTTransactionType.h"
 #include "primary/QVTUniqueBankID.h"
 #include "primary/QVTUndoStepName.h"
 
@@ -20,6 +22,7 @@
 #include "store/UndoManager.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <QTimeZone>
 
@@ -110,6 +113,7 @@ void QVTScheduledTransactionsConfirmation::setupLineItems(const QDateTime &now)
 {
     m_rows.clear();
     m_sources.clear();
+    m_proposedFrom.clear();
     m_scratchPad.reset();
     if (!m_package)
         return;
@@ -134,6 +138,8 @@ QList<QVTLineItem *> QVTScheduledTransactionsConfirmation::proposeRowsOfSchedule
                                       : nullptr;
     if (!proposal || confirmationScheduleIsGone(proposal))
         return {};
+    // Read before posting: the scratch pad holds the document as saved.
+    m_proposedFrom.insert(schedule->uniqueID(), savedStateOf(*proposal));
     static const QDateTime unixTimeZero = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     const QString scheduleID = schedule->uniqueID();
     QList<QVTLineItem *> rows;
@@ -144,7 +150,7 @@ QList<QVTLineItem *> QVTScheduledTransactionsConfirmation::proposeRowsOfSchedule
         if (!row)
             break;
         rows.append(row);
-        m_sources.insert(row->uniqueID(), RowSource{scheduleID, occurrence});
+        m_sources.insert(row->uniqueID(), RowSource{scheduleID, occurrence, stateOfRow(*row)});
         if (confirmationScheduleIsGone(proposal))
             break;
         const QDateTime next = proposal->nextDate();
@@ -195,6 +201,104 @@ void QVTScheduledTransactionsConfirmation::proposeAgain(const QList<QString> &sc
         for (qsizetype i = 0; i < rows.size(); ++i)
             m_rows.insert(at + i, rows[i]);
     }
+}
+
+QString QVTScheduledTransactionsConfirmation::savedStateOf(const QVTScheduleMatchTemplate &schedule)
+{
+    const QVTTransactionTemplate *proposed = schedule.transactionTemplate();
+    if (!proposed)
+        return QString();
+    const auto decimal = [](const std::optional<Decimal> &amount) { return amount ? amount->toString() : QStringLiteral("-"); };
+    QStringList parts{schedule.accountID(), proposed->title(), proposed->note(), decimal(proposed->amount()),
+                      proposed->transactionTypeID()};
+    for (const QVTLineItemTemplate *line : proposed->orderedLineItems())
+        parts << line->accountID() << decimal(line->transactionAmount()) << line->memo()
+              << QString::number(int(line->variableAmount()));
+    return parts.join(QChar(0x1f));
+}
+
+QString QVTScheduledTransactionsConfirmation::stateOfRow(const QVTLineItem &row)
+{
+    const QVTTransaction *transaction = row.transaction();
+    if (!transaction)
+        return QString();
+    const QVTTransactionType *type = transaction->transactionType();
+    QStringList parts{QString::number(transaction->date().toMSecsSinceEpoch()), transaction->title(), transaction->note(),
+                      type ? type->identifier() : QString()};
+    for (const QVTLineItem *line : transaction->orderedLineItems())
+        parts << (line->account() ? line->account()->uniqueID() : QString()) << line->transactionAmount().toString()
+              << line->memo();
+    return parts.join(QChar(0x1f));
+}
+
+bool QVTScheduledTransactionsConfirmation::rowIsChangedByThePerson(const QVTLineItem *row) const
+{
+    return row && m_sources.value(row->uniqueID()).proposed != stateOfRow(*row);
+}
+
+QList<QString> QVTScheduledTransactionsConfirmation::listedScheduleIDs() const
+{
+    QVTTransactionTemplateFeaturePackage *documentTemplates = confirmationTemplatesOf(m_package.get());
+    if (!documentTemplates)
+        return {};
+    QList<QString> ids;
+    for (const QVTScheduleMatchTemplate *schedule : m_onlyShowOverdue ? documentTemplates->orderedOverdueScheduledMatchTemplates(m_builtAt)
+                                                                      : documentTemplates->orderedScheduledMatchTemplates())
+        ids.append(schedule->uniqueID());
+    return ids;
+}
+
+QVTScheduledTransactionsConfirmation::Follow QVTScheduledTransactionsConfirmation::followSavedDocument(bool rowBeingEdited)
+{
+    if (m_acting || !m_package || !m_scratchPad)
+        return Follow::Unchanged;
+    mirvo::ManagedObjectContext *context = m_package->managedObjectContext();
+    const auto documentSchedule = [context](const QString &id) {
+        auto *schedule = dynamic_cast<QVTScheduleMatchTemplate *>(
+            qvtManagedObjectWithID(context, id, QStringLiteral("ScheduleMatchTemplate")));
+        return confirmationScheduleIsGone(schedule) ? nullptr : schedule;
+    };
+    // Changed since proposed: gone, or its template or account other than saved then.
+    QList<QString> changed;
+    for (auto it = m_proposedFrom.cbegin(); it != m_proposedFrom.cend(); ++it) {
+        const QVTScheduleMatchTemplate *schedule = documentSchedule(it.key());
+        if (!schedule || savedStateOf(*schedule) != it.value())
+            changed.append(it.key());
+    }
+    QList<QString> added;
+    for (const QString &id : listedScheduleIDs())
+        if (!m_proposedFrom.contains(id))
+            added.append(id);
+    if (changed.isEmpty() && added.isEmpty())
+        return Follow::Unchanged;
+    const bool anyChanged = std::any_of(m_rows.cbegin(), m_rows.cend(), [this](const QVTLineItem *row) {
+        return rowIsChangedByThePerson(row);
+    });
+    if (!rowBeingEdited && !anyChanged)
+        return Follow::ProposeAll;
+
+    // Some rows are the person's: the others follow, schedule by schedule.
+    QList<QString> again = added;
+    for (const QString &id : std::as_const(changed)) {
+        QList<QVTLineItem *> rows;
+        for (QVTLineItem *row : std::as_const(m_rows))
+            if (m_sources.value(row->uniqueID()).scheduleID == id)
+                rows.append(row);
+        const bool gone = !documentSchedule(id);
+        if (!gone && std::any_of(rows.cbegin(), rows.cend(), [this](const QVTLineItem *row) { return rowIsChangedByThePerson(row); }))
+            continue;
+        dropRows(rows);
+        m_proposedFrom.remove(id);
+        if (!gone)
+            again.append(id);
+    }
+    proposeAgain(again);
+    // Listed now, with rows or without (a hook may refuse a posting).
+    for (const QString &id : std::as_const(again))
+        if (!m_proposedFrom.contains(id))
+            if (const QVTScheduleMatchTemplate *schedule = documentSchedule(id))
+                m_proposedFrom.insert(id, savedStateOf(*schedule));
+    return Follow::RowsChanged;
 }
 
 QVTScheduleMatchTemplate *QVTScheduledTransactionsConfirmation::scheduleForLineItem(const QVTLineItem *row) const
@@ -292,12 +396,22 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         return outcome;
     QVTTransactionTemplateFeaturePackage *templates = confirmationTemplatesOf(m_package.get());
     QList<QVTLineItem *> done;
+    const QScopedValueRollback acting(m_acting, true);
     const ConfirmationUndoStep step(*m_package);
     // The calendar events of all the rows posted are made durable together.
     mirvo::CalendarWriteBatch events(QVTScheduleMatchTemplate::calendarStore().rootPath());
     for (QVTLineItem *row : rows) {
         if (!row || !m_rows.contains(row) || done.contains(row))
             continue;
+        // A row is its schedule's occurrence: without the schedule it is
+        // no one's, and posting it would pay what no template says.
+        QVTScheduleMatchTemplate *schedule = scheduleForLineItem(row);
+        if (!schedule) {
+            outcome.rowErrors.append(confirmationError(
+                4, QCoreApplication::translate("ScheduleConfirmation", "The scheduled transaction \"%1\" was deleted, so it is not posted.")
+                       .arg(row->transaction()->title())));
+            continue;
+        }
         Error error;
         QVTLineItem *posted = postOne(row, &error);
         if (!posted) {
@@ -306,8 +420,7 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         }
         outcome.posted.append(posted);
         done.append(row);
-        QVTScheduleMatchTemplate *schedule = scheduleForLineItem(row);
-        if (templates && schedule)
+        if (templates)
             templates->transactionTemplateDidInstantiate(schedule->transactionTemplate(), posted->transaction());
         moveScheduleOn(schedule, occurrenceDateForLineItem(row), posted);
     }
@@ -336,6 +449,7 @@ QVTScheduledTransactionsConfirmation::Outcome QVTScheduledTransactionsConfirmati
         return outcome;
     QList<QVTLineItem *> done;
     QList<QString> moved;
+    const QScopedValueRollback acting(m_acting, true);
     const ConfirmationUndoStep step(*m_package);
     for (QVTLineItem *row : rows) {
         if (!row || !m_rows.contains(row) || done.contains(row))

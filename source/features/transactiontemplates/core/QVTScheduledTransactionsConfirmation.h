@@ -53,6 +53,16 @@ public:
     // every one) its next occurrence, then every further one up to `now`.
     void setupLineItems(const QDateTime &now);
 
+    // What a save of the document that this confirmation did not make
+    // means for the rows: each row shows its template as saved, so rows
+    // proposed from a template or schedule that changed since (or is gone),
+    // and schedules listed anew, are proposed again; a row the person
+    // changed, or is changing, stays theirs.
+    enum class Follow { Unchanged, RowsChanged, ProposeAll };
+    // ProposeAll asks the caller for setupLineItems: nothing of the rows is
+    // the person's, and a new scratch pad holds no proposal of the old.
+    Follow followSavedDocument(bool rowBeingEdited);
+
     // The rows in the scratch pad, in the order shown.
     const QList<QVTLineItem *> &visibleLineItems() const { return m_rows; }
     // The document's schedule of a row (null when it is gone).
@@ -98,7 +108,15 @@ private:
     struct RowSource {
         QString scheduleID;
         QDateTime occurrence;
+        // The row as proposed: when it reads otherwise, the person changed it.
+        QString proposed;
     };
+    // What a posting reads of a schedule and its template, as text.
+    static QString savedStateOf(const QVTScheduleMatchTemplate &schedule);
+    static QString stateOfRow(const QVTLineItem &row);
+    bool rowIsChangedByThePerson(const QVTLineItem *row) const;
+    // The ids of the schedules the list would show now.
+    QList<QString> listedScheduleIDs() const;
     // Moves the document's schedule on while its next date is at or before
     // the occurrence: an occurrence skipped over on the way counts as a
     // step, and one already behind the schedule leaves it where it is.
@@ -121,5 +139,10 @@ private:
     QList<QVTLineItem *> m_rows;
     // Each row's line item id → where it came from.
     QHash<QString, RowSource> m_sources;
+    // Each schedule the list shows (rows or none) → its saved state as its
+    // rows were proposed.
+    QHash<QString, QString> m_proposedFrom;
+    // Posting or skipping: the saves are this confirmation's own.
+    bool m_acting = false;
     CopyTransaction m_copy;
 };

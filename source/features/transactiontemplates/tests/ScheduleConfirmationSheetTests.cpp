@@ -261,3 +261,36 @@ TEST_F(ScheduleConfirmationSheet, DoneSavesAndEndsTheSheet)
 }
 
 } // namespace
+
+// The template saved elsewhere while the sheet is up: its rows show it as
+// saved, and Post pays it so; the sheet's own posting leaves the other
+// rows where they are; a row the person changed keeps the change.
+TEST_F(ScheduleConfirmationSheet, ASaveElsewhereShowsTheSavedTemplateAndPostPaysIt)
+{
+    ASSERT_EQ(shownDates(), (QList<QDate>{day(2, 10), day(3, 10), day(4, 10)}));
+    QVTTransactionTemplate *rentTemplate = landlord->transactionTemplate();
+    rentTemplate->setTitle(QStringLiteral("Landlord Ltd"));
+    rentTemplate->setAmount(D("-950"));
+    mirvo::Error error;
+    ASSERT_TRUE(package->save(&error));
+    ASSERT_EQ(shownDates(), (QList<QDate>{day(2, 10), day(3, 10), day(4, 10)}));
+    for (const QVTLineItem *row : sheet->transactionTableViewController()->arrangedLineItems()) {
+        EXPECT_EQ(row->transaction()->title(), QStringLiteral("Landlord Ltd"));
+        EXPECT_EQ(row->transactionAmount(), D("-950"));
+    }
+
+    QVTLineItem *changed = rowDated(day(4, 10));
+    ASSERT_TRUE(sheet->confirmation().setAmountOfLineItem(changed, D("-10"), &error));
+    ASSERT_TRUE(sheet->transactionTableViewController()->selectLineItems({rowDated(day(2, 10))}));
+    click("postButton");
+    ASSERT_EQ(checking->orderedLineItems().size(), 1);
+    const QVTLineItem *posted = checking->orderedLineItems().first();
+    EXPECT_EQ(posted->transaction()->title(), QStringLiteral("Landlord Ltd"));
+    EXPECT_EQ(posted->transactionAmount(), D("-950"));
+    EXPECT_EQ(shownDates(), (QList<QDate>{day(3, 10), day(4, 10)})) << "the sheet's own save rebuilds nothing";
+
+    rentTemplate->setNote(QStringLiteral("April"));
+    ASSERT_TRUE(package->save(&error));
+    EXPECT_EQ(rowDated(day(4, 10)), changed) << "the person's row stays theirs";
+    EXPECT_EQ(changed->transactionAmount(), D("-10"));
+}

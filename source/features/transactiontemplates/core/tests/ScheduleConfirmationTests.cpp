@@ -322,3 +322,103 @@ TEST_F(ScheduleConfirmation, PrintingRowsOfTwoAccountsIsRefusedAndOneAccountPrin
 }
 
 } // namespace
+
+// A save made elsewhere while the sheet is up (or before it shows): rows
+// proposed from a template or schedule changed since are proposed again
+// as saved, and a row the person changed stays theirs. Each case's rows
+// are checked against the saved template, and the first row is posted.
+TEST_F(ScheduleConfirmation, RowsFollowTheSavedTemplateUnlessThePersonChangedThem)
+{
+    using Follow = Confirmation::Follow;
+    struct Case {
+        const char *name;
+        std::function<void(QVTScheduleMatchTemplate *)> change;
+        bool personChangesTheRow;
+        bool rowBeingEdited;
+        Follow expected;
+    };
+    QVTCategory *food = category(QStringLiteral("Food"));
+    // One document for all: each case's schedule is due on its own, and
+    // posting moves it past the cases after it.
+    const QList<Case> cases{
+        {"another account renamed", [&](QVTScheduleMatchTemplate *) { savings->setName(QStringLiteral("Reserve")); }, false, false,
+         Follow::Unchanged},
+        {"title", [](QVTScheduleMatchTemplate *s) { s->transactionTemplate()->setTitle(QStringLiteral("Harbour")); }, false, false,
+         Follow::ProposeAll},
+        {"amount", [](QVTScheduleMatchTemplate *s) { s->transactionTemplate()->setAmount(D("-45.50")); }, false, false,
+         Follow::ProposeAll},
+        {"memo", [](QVTScheduleMatchTemplate *s) { s->transactionTemplate()->setNote(QStringLiteral("March")); }, false, false,
+         Follow::ProposeAll},
+        {"category", [&](QVTScheduleMatchTemplate *s) { s->transactionTemplate()->orderedLineItems().first()->setAccount(food); },
+         false, false, Follow::ProposeAll},
+        {"account", [&](QVTScheduleMatchTemplate *s) { s->setAccount(savings); }, false, false, Follow::ProposeAll},
+        {"title while a row is edited", [](QVTScheduleMatchTemplate *s) { s->transactionTemplate()->setTitle(QStringLiteral("Harbour")); },
+         false, true, Follow::RowsChanged},
+        {"title of a row the person changed",
+         [](QVTScheduleMatchTemplate *s) { s->transactionTemplate()->setTitle(QStringLiteral("Harbour")); }, true, false,
+         Follow::RowsChanged},
+        {"deleted", [&](QVTScheduleMatchTemplate *s) { templates().deleteTransactionTemplate(s->transactionTemplate()); }, false,
+         false, Follow::ProposeAll},
+        {"deleted while a row is edited",
+         [&](QVTScheduleMatchTemplate *s) { templates().deleteTransactionTemplate(s->transactionTemplate()); }, false, true,
+         Follow::RowsChanged},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QVTScheduleMatchTemplate *s = monthly(QString::fromLatin1(each.name), "-20", checking, dayAt(2025, 4, 10, 0));
+        auto c = sheet(dayAt(2025, 4, 15));
+        ASSERT_EQ(c->visibleLineItems().size(), 1);
+        QVTLineItem *first = c->visibleLineItems().first();
+        mirvo::Error error;
+        if (each.personChangesTheRow)
+            ASSERT_TRUE(c->setAmountOfLineItem(first, D("-7"), &error));
+        each.change(s);
+        ASSERT_TRUE(package->save(&error)) << error.localizedDescription().toStdString();
+        const bool gone = s->isDeleted() || !s->managedObjectContext();
+
+        const Follow follow = c->followSavedDocument(each.rowBeingEdited);
+        EXPECT_EQ(follow, each.expected);
+        if (follow == Follow::ProposeAll)
+            c->setupLineItems(dayAt(2025, 4, 15));
+        if (gone) {
+            EXPECT_TRUE(c->visibleLineItems().isEmpty()) << "a deleted schedule leaves no row";
+            continue;
+        }
+        ASSERT_EQ(c->visibleLineItems().size(), 1);
+        QVTLineItem *row = c->visibleLineItems().first();
+        const QVTTransactionTemplate *saved = s->transactionTemplate();
+        if (each.personChangesTheRow) {
+            EXPECT_EQ(row, first) << "the person's row stays";
+            EXPECT_EQ(row->transactionAmount(), D("-7"));
+        } else {
+            EXPECT_EQ(row->transaction()->title(), saved->title());
+            EXPECT_EQ(row->transaction()->note(), saved->note());
+            EXPECT_EQ(row->transactionAmount(), *saved->amount());
+            EXPECT_EQ(row->account()->uniqueID(), s->accountID());
+            QStringList others;
+            for (const QVTLineItem *line : row->orderedSiblingLineItems())
+                others.append(line->account() ? line->account()->uniqueID() : QString());
+            EXPECT_EQ(others, QStringList{saved->orderedLineItems().first()->accountID()});
+        }
+        const Confirmation::Outcome outcome = c->postLineItems({row});
+        ASSERT_EQ(outcome.posted.size(), 1);
+        EXPECT_EQ(outcome.posted.first()->transaction()->title(), row->transaction()->title());
+        EXPECT_EQ(outcome.posted.first()->transactionAmount(), each.personChangesTheRow ? D("-7") : *saved->amount());
+    }
+}
+
+// A row whose schedule went without a save reaching the sheet is not
+// posted: no template says what it pays.
+TEST_F(ScheduleConfirmation, ARowOfADeletedScheduleIsNotPosted)
+{
+    QVTScheduleMatchTemplate *s = monthly(QStringLiteral("Water"), "-20", checking, dayAt(2025, 4, 10, 0));
+    auto c = sheet(dayAt(2025, 4, 15));
+    ASSERT_EQ(c->visibleLineItems().size(), 1);
+    const qsizetype before = checking->orderedLineItems().size();
+    ASSERT_TRUE(templates().deleteTransactionTemplate(s->transactionTemplate()));
+    const Confirmation::Outcome outcome = c->postLineItems({c->visibleLineItems().first()});
+    EXPECT_TRUE(outcome.posted.isEmpty());
+    ASSERT_EQ(outcome.rowErrors.size(), 1);
+    EXPECT_TRUE(outcome.rowErrors.first().localizedDescription().contains(QStringLiteral("Water")));
+    EXPECT_EQ(checking->orderedLineItems().size(), before);
+}
