@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-namespace mirvo::testsupport {
+namespace testsupport {
 
 // SQLite's own check of a store file opened afresh, as a second program
 // reads it: "ok" when whole. A store left by a crash is opened for writing
@@ -25,4 +25,4 @@ inline QString integrityOf(const QString &store, int openFlags = SQLITE_OPEN_REA
     return answer;
 }
 
-} // namespace mirvo::testsupport
+} // namespace testsupport

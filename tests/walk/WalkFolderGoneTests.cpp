@@ -47,7 +47,7 @@ QString storeOf(const QString &package)
     return QDir(package).filePath(QStringLiteral("accountsData.mirvo"));
 }
 
-using mirvo::testsupport::integrityOf;
+using testsupport::integrityOf;
 
 QString mostRecentDocument()
 {

@@ -154,7 +154,7 @@ TEST_F(StoreThreads, CoordinatorLockIsRecursiveAndHeldAgainstOtherThreads)
     EXPECT_TRUE(otherGotIt);
 }
 
-using mirvo::testsupport::integrityOf;
+using testsupport::integrityOf;
 
 // The folder of an open store renamed, then deleted: the coordinator finds
 // it at its new place and follows it, every connection (and a new one) then

@@ -151,7 +151,7 @@ std::mt19937 seededEngine()
 
 QString integrityOf(const QString &path)
 {
-    return mirvo::testsupport::integrityOf(path, SQLITE_OPEN_READWRITE);
+    return testsupport::integrityOf(path, SQLITE_OPEN_READWRITE);
 }
 
 // Every save 1...count is there, whole; nothing else is. Answers count.
