@@ -393,16 +393,9 @@ QString AccountsDocument::proposedCopyPath() const
 
 bool AccountsDocument::saveACopy(const QString &path, Error *error)
 {
-    QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!target.endsWith(QLatin1String(".mirvo"), Qt::CaseInsensitive))
-        target += QStringLiteral(".mirvo");
     // The whole document, with what it holds unsaved, goes to the copy; the
     // original's files are only read.
-    if (!writeToURL(target, false, error))
-        return false;
-    setFileURL(target);
-    updateChangeCount(ChangeCleared);
-    return true;
+    return writeAndGoOnAt(path, error);
 }
 
 // Nothing done while opening can be undone or counts as a change.
@@ -444,6 +437,11 @@ bool AccountsDocument::saveInANewPlace(Error *error)
                                                               qvtLocalizedString(QStringLiteral("Mirvo Documents (*.mirvo)")));
     if (path.isEmpty())
         return false; // cancelled: the document stays as it is
+    return writeAndGoOnAt(path, error);
+}
+
+bool AccountsDocument::writeAndGoOnAt(QString path, Error *error)
+{
     if (!path.endsWith(QStringLiteral(".mirvo"), Qt::CaseInsensitive))
         path += QStringLiteral(".mirvo");
     path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -473,18 +471,17 @@ bool AccountsDocument::saveInANewPlace(Error *error)
     }
     if (!replaced.isEmpty())
         QDir(replaced).removeRecursively();
+    // A document that lost its folder leaves its private one; its recent
+    // entry is the lost place's, which the new place takes.
     const QString lost = std::exchange(m_lostPath, QString());
     const QString privateFolder = std::exchange(m_privateFolder, QString());
     m_changedSinceLoss = false;
-    const QString from = std::exchange(m_fileURL, path);
-    updateFileModificationDate();
-    watchFolder();
+    if (!lost.isEmpty())
+        m_fileURL = lost;
+    setFileURL(path);
     updateChangeCount(ChangeCleared);
-    QDir(privateFolder).removeRecursively();
-    for (QVTWindowController *controller : std::as_const(m_windowControllers))
-        controller->synchronizeWindowTitleWithDocumentName();
-    emit fileURLChanged();
-    emit fileMoved(lost.isEmpty() ? from : lost, path);
+    if (!privateFolder.isEmpty())
+        QDir(privateFolder).removeRecursively();
     return true;
 }
 

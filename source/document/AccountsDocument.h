@@ -287,6 +287,10 @@ private:
     QString proposedCopyPath() const;
     // Writes the whole document at `path` and goes on with it there.
     bool saveACopy(const QString &path, mirvo::Error *error);
+    // Writes the whole document at `path` (a package there is replaced only
+    // once the new one is whole) and goes on with it there: its title, its
+    // recent entry and its folder's watch follow.
+    bool writeAndGoOnAt(QString path, mirvo::Error *error);
     void qvtfAutosaveDocument();
     bool saveInANewPlace(mirvo::Error *error);
     // Asks the package where its folder is, when the folder changed on disk.
